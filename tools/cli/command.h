@@ -1,0 +1,47 @@
+#pragma once
+// Sub-commands of tessaly-cli register themselves here, one file each
+// (cmd_<name>.cpp), so adding a command touches no shared file.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaly::cli {
+
+using CommandFn = std::function<int(const std::vector<std::string>& args)>;
+
+struct Command {
+  std::string usage;  // one line shown by "tessaly-cli help"
+  CommandFn run;
+};
+
+std::map<std::string, Command>& Commands();
+
+struct Registrar {
+  Registrar(const std::string& name, const std::string& usage, CommandFn fn) {
+    Commands()[name] = Command{usage, std::move(fn)};
+  }
+};
+
+// "--name value" options and bare flags. Unknown options are an error the
+// command reports with its usage.
+class Options {
+ public:
+  // Parses args; `flags` lists options that take no value. False (with
+  // error()) on an unknown option or a missing value.
+  bool parse(const std::vector<std::string>& args, const std::vector<std::string>& valued,
+             const std::vector<std::string>& flags = {});
+  bool has(const std::string& name) const { return values_.count(name) > 0; }
+  std::string get(const std::string& name, const std::string& fallback = "") const;
+  const std::string& error() const { return error_; }
+
+ private:
+  std::map<std::string, std::string> values_;
+  std::string error_;
+};
+
+// Prints "tessaly-cli: <message>" to stderr and returns the exit code 2.
+int Fail(const std::string& message);
+
+}  // namespace tessaly::cli
