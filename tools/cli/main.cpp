@@ -33,7 +33,7 @@ bool Options::parse(const std::vector<std::string>& args, const std::vector<std:
     for (const auto& f : flags) is_flag |= f == name;
     for (const auto& v : valued) is_valued |= v == name;
     if (is_flag) {
-      values_[name] = "1";
+      values_.insert_or_assign(name, std::string(1, '1'));
     } else if (is_valued) {
       if (!inline_value) {
         if (i + 1 >= args.size()) {

@@ -1,0 +1,29 @@
+#pragma once
+// The quote text format: one bar per line, comma-separated fields, spaces
+// at the start of a field skipped. 7 fields: date,open,high,low,close,vol,
+// amount (daily; time 1500); 8 fields: date,time,open,...; 9: as 8, the
+// ninth ignored. Any other count is a bad line.
+//
+// Lines are split at CR LF, LF or a lone CR. The exporter's source note on
+// the very last line (it contains "通达信") is not a bar.
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "market/price.h"
+
+namespace tessaly {
+
+// Parses one line; `ok` (optional) is false for a bad line, which yields a
+// bar with date and time 0 and all numbers 0.
+Price ParseBarLine(std::string_view line, int row, bool* ok = nullptr);
+
+// Splits a buffer into lines the way the file loader does: a final line
+// break does not start another line; an empty buffer has no lines.
+void SplitLines(std::string_view text, std::vector<std::string_view>* lines);
+
+// True when the line holds the exporter's footer. `utf8` says how the
+// file's bytes are to be read (valid UTF-8, else GB18030).
+bool IsFooterLine(std::string_view line, bool utf8);
+
+}  // namespace tessaly

@@ -1,0 +1,103 @@
+// The replay cursor of Tstock: the operations that move the revealed
+// window. Every reveal folds exactly one base bar into the thirteen period
+// tables, so a step costs the same at row 10 as at row 500 000.
+#include <cmath>
+
+#include "base/datetime.h"
+#include "market/periodkey.h"
+#include "market/tstock.h"
+
+namespace tessaly {
+
+void Tstock::Setlastrow(int32_t v) {
+  if (startrow < 0) startrow = 0;
+  Flastrow = (v > 0 && v > startrow) ? v : startrow;
+}
+
+bool Tstock::Next(Price* out) {
+  if (fcount == 0 || nIndex == fcount - 1) return false;
+  if (nIndex < 0 || nIndex > fcount - 1) {
+    nIndex = fcount - 1;
+    return false;
+  }
+  ++nIndex;
+  ++Flastrow;
+  const Price& bar = Fp[static_cast<size_t>(nIndex)];
+  FoldBar(bar, false);
+  if (out) *out = bar;
+  return true;
+}
+
+bool Tstock::PNext(Price* out) const {
+  if (fcount == 0 || nIndex < 0 || nIndex >= fcount - 1) return false;
+  *out = Fp[static_cast<size_t>(nIndex) + 1];
+  return true;
+}
+
+void Tstock::NextStep(TWeekStyle w) {
+  const NperdPrice* t = table(w);
+  if (!t || t->value.empty()) return;
+  const Price& last = t->value.back();
+  const std::optional<double> lastKey = DateTimeFromNumbers(last.Srq, last.Ssj);
+
+  constexpr double kMinute = 1.0 / 1440.0;
+  const auto keyOfNext = [&](std::optional<double>* d) {
+    Price p;
+    if (!PNext(&p)) return false;
+    *d = PeriodKey(w, p.Ssj, p.Srq);
+    return true;
+  };
+
+  std::optional<double> d;
+  if (!keyOfNext(&d)) return;
+  // A damaged bar (or one after a damaged entry) has no key to compare:
+  // it is a period of its own, revealed alone.
+  if (!d || !lastKey) {
+    Next();
+    return;
+  }
+  double k = *lastKey;
+  const double gap = std::fabs(*d - k);
+  if (gap > kMinute) {
+    k = *d;  // the next bar opens a new period: reveal all of it
+  } else if (!(gap < kMinute)) {
+    return;
+  }
+  // Reveal while the next bar belongs to period k.
+  while (true) {
+    Next();
+    if (GetBlast()) break;
+    if (!keyOfNext(&d) || !d || !(std::fabs(*d - k) < kMinute)) break;
+  }
+}
+
+bool Tstock::Pri(Price* out) {
+  if (fcount == 0) return false;
+  if (nIndex > fcount - 1) {
+    nIndex = fcount - 1;
+    return false;
+  }
+  // Nothing is hidden before the first revealed row. (Jumping the cursor to
+  // the end here, as an out-of-range index is repaired, would hand the
+  // chart bars that were never folded.)
+  if (nIndex <= 0 || nIndex <= startrow) return false;
+  --nIndex;
+  --Flastrow;
+  // Rebuild from the window's own first row, so the chart shows exactly what
+  // it showed one step earlier, random start included.
+  for (int32_t r = startrow; r <= nIndex; ++r) FoldBar(Fp[static_cast<size_t>(r)], r == startrow);
+  if (out) *out = Fp[static_cast<size_t>(nIndex)];
+  return true;
+}
+
+void Tstock::ReCal(TWeekStyle sweek) {
+  if (fcount == 0) return;
+  if (nIndex < 0 || nIndex > fcount - 1) {
+    nIndex = fcount - 1;
+    return;
+  }
+  for (int32_t r = 0; r <= nIndex; ++r) FoldBar(Fp[static_cast<size_t>(r)], r == 0);
+  nperiod = sweek;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,124 @@
+#pragma once
+// Tstock: the recorded history of one instrument and the replay window
+// over it.
+//
+// Fp holds every bar of the quote file in file order. Rows startrow ..
+// lastrow are revealed; nIndex (always equal to lastrow once a load has
+// placed the window) is the newest bar the trainee may see. The thirteen
+// period tables DMP[wsmin1 .. wsMonth] hold the aggregation of exactly the
+// revealed bars by their period keys and nothing after nIndex: the future
+// is never folded into any table, so nothing downstream can leak it.
+//
+// Invariants (after any load or cursor operation that placed the window):
+//   0 <= startrow <= nIndex == Flastrow <= fcount - 1   (fcount > 0)
+//   DMP[i] == fold of Fp[startrow .. nIndex]            (after loads, Next, Pri)
+//   DMP[i] == fold of Fp[0 .. nIndex]                   (after ReCal)
+//   fcount == Fp.size()
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "market/price.h"
+#include "market/weekstyle.h"
+
+namespace tessaly {
+
+class Prompter;
+
+inline constexpr int kPeriodTableCount = 13;  // wsmin1 .. wsMonth
+
+class Tstock {
+ public:
+  Tstock();
+
+  // --- Loading -----------------------------------------------------------
+  // Both read `fileName` whole, drop the exporter's footer and parse every
+  // line into Fp. False (with loadError) when the file cannot be read; the
+  // series is then left as it was.
+  //
+  // loaddata restores a saved window: the caller sets startrow and the last
+  // row first; when they fit the file the window is folded and nIndex set.
+  bool loaddata();
+  // sjload starts a fresh run: start row 0 (sequential) or random, the last
+  // row FQSCount rows further (clipped to the file), the window folded.
+  bool sjload();
+
+  void FoldBar(const Price& bar, bool clearFirst);
+  void ClearPeriodTables();
+
+  // --- Queries -----------------------------------------------------------
+  // Fp[nIndex] into *out; false (and *out untouched) when nIndex is outside Fp.
+  bool GetCurValue(Price* out) const;
+  // The previous day's close from the day table, or kEmptyValue.
+  double GetPreClose() const;
+  double PreClose() const { return GetPreClose(); }
+  // Binary search of Fp for a bar of the date yyyymmdd; sets sdateLine and
+  // pfinddate. With minute data the row found is some bar of that day.
+  bool GetInfBydate(double ndate);
+  int32_t GetShowCount() const;
+  int32_t ShowCount() const { return GetShowCount(); }
+
+  // --- Replay cursor -------------------------------------------------------
+  int32_t lastrow() const { return Flastrow; }
+  void Setlastrow(int32_t v);
+  // Reveal the next base bar (into *out when given); false when nothing was
+  // revealed.
+  bool Next(Price* out = nullptr);
+  // Peek at the bar after the current one without revealing it.
+  bool PNext(Price* out) const;
+  // Reveal base bars until one whole bar of period w is complete.
+  void NextStep(TWeekStyle w);
+  // Hide the newest bar; the tables go back to the fold of the bars still
+  // revealed. False when nothing was hidden.
+  bool Pri(Price* out = nullptr);
+  // Rebuild the tables from row 0 to nIndex; then nperiod = sweek.
+  void ReCal(TWeekStyle sweek);
+  bool GetBlast() const { return nIndex >= fcount - 1; }
+  bool Blast() const { return GetBlast(); }
+  bool GetBFirst() const { return nIndex <= 0; }
+  bool BFirst() const { return GetBFirst(); }
+
+  const NperdPrice* table(TWeekStyle w) const;
+
+  // --- Fields --------------------------------------------------------------
+  bool serrmessage = false;  // a bad line was reported this run
+  int32_t FQSMS = 0;         // start mode: 0 sequential, 1 random
+  int32_t FQSCount = 300;    // rows revealed beyond the start by a fresh load
+  std::string fileName;
+  int32_t fcount = 0;        // number of parsed bars (== Fp.size())
+  int32_t nIndex = 0;
+  std::vector<Price> Fp;
+  std::array<NperdPrice, kPeriodTableCount> DMP;
+  int32_t sdateLine = 0;
+  bool pfinddate = false;
+  int32_t period = 1;        // display period in base bars; 1 = the base period
+  int32_t startrow = 0;
+  TWeekStyle nperiod = TWeekStyle::wsDay;
+
+  // --- Hooks ---------------------------------------------------------------
+  // Shows the bad-line message; may be null (then nothing is shown).
+  Prompter* prompter = nullptr;
+  // Progress of long loads: (done, total) in lines, then bars folded.
+  std::function<void(int64_t done, int64_t total)> onProgress;
+  // Uniform random row in [0, hi] for the random start; replaceable so that
+  // tests and demonstrations are repeatable.
+  std::function<int32_t(int32_t hi)> randomRow;
+  std::string loadError;
+
+ private:
+  bool readAndParse();
+  void foldRange(int32_t from, int32_t to);
+  void reportBadLine(int row);
+
+  int32_t Flastrow = 0;
+  // Date-time of each table's last entry rebuilt from its stamps (seconds
+  // 0), kept beside the table so a step does not decode it again; empty
+  // when the last entry has no period key. Written only by FoldBar and
+  // ClearPeriodTables.
+  std::array<double, kPeriodTableCount> lastStamp_{};
+  std::array<bool, kPeriodTableCount> hasStamp_{};
+};
+
+}  // namespace tessaly
