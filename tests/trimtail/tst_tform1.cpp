@@ -266,12 +266,17 @@ void TForm1Test::folderButtonTakesChosenFilesFolder()
 void TForm1Test::looksCalm()
 {
     // The window wears the style from the resources: its own background
-    // colour, not the platform's grey. TRIMTAIL_SHOT names a PNG file to keep
+    // colour, not the platform's grey. After a one-file run (range 0..0) the
+    // bar reads as finished, filled to its right end with the aqua chunk,
+    // rather than as Qt's "busy" bar. TRIMTAIL_SHOT names a PNG file to keep
     // the picture for a look by eye.
     QVERIFY(writeFile(root() + "/600000.txt", "1\r\n数据\r\n"));
     run(root() + QLatin1Char('/'));
     const QImage shot = form_->grab().toImage();
     QCOMPARE(shot.pixelColor(4, shot.height() - 4), QColor(0xe8, 0xed, 0xf2));
+    const QImage bar = pb1_->grab().toImage();
+    const QColor barEnd = bar.pixelColor(bar.width() - 6, bar.height() / 2);
+    QVERIFY2(barEnd.blue() - barEnd.red() > 60, qPrintable(barEnd.name()));
     if (const QString path = qEnvironmentVariable("TRIMTAIL_SHOT"); !path.isEmpty())
         QVERIFY(shot.save(path));
 }

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace trimtail {
@@ -24,6 +26,28 @@ const QString kCaption = QStringLiteral("trimtail数据处理系统");
 const QString kRunningCaption = QStringLiteral("处理中……");
 const QString kDone = QStringLiteral("处理完毕！");
 const QString kCurrentFile = QStringLiteral("当前文件：");
+
+// After a run over a single file the bar's range is 0..0 at position 0. Qt
+// draws an empty range as "busy", which would show an idle window as still
+// working; such a bar is drawn full instead, as the run it reports is over.
+class RunProgressBar final : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionProgressBar option;
+        initStyleOption(&option);
+        if (minimum() == maximum() && value() == minimum()) {
+            option.maximum = option.minimum + 1;
+            option.progress = option.maximum;
+        }
+        painter.drawControl(QStyle::CE_ProgressBar, option);
+    }
+};
+
 }  // namespace
 
 TForm1::TForm1(Prompter& prompter, QWidget* parent)
@@ -33,7 +57,7 @@ TForm1::TForm1(Prompter& prompter, QWidget* parent)
       edtpath(new QLineEdit(this)),
       btnPath(new QPushButton(QStringLiteral("..."), this)),
       Button1(new QPushButton(QStringLiteral("开始处理"), this)),
-      pb1(new QProgressBar(this)),
+      pb1(new RunProgressBar(this)),
       Label2(new QLabel(QStringLiteral("当前文件"), this))
 {
     setObjectName(QStringLiteral("TForm1"));
