@@ -1,0 +1,78 @@
+#include "base/firstrun.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "base/programfolder.h"
+
+namespace tessaly {
+
+namespace fs = std::filesystem;
+
+fs::path ShippedDataDir() {
+  if (const char* env = std::getenv("TESSALY_DATA_DIR"); env && *env) return env;
+  return TESSALY_SOURCE_DATA_DIR;
+}
+
+namespace {
+
+// Copies every file under `from` into the matching place under `to`,
+// skipping files that exist there already (compared ignoring case).
+bool CopyMissing(const fs::path& from, const fs::path& to, std::string* error) {
+  std::error_code ec;
+  if (!fs::is_directory(from, ec)) return true;
+  for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const fs::path rel = fs::relative(it->path(), from, ec);
+    if (ec) break;
+    const fs::path dest = ResolvePath(to, rel.generic_string());
+    if (it->is_directory(ec)) {
+      fs::create_directories(dest, ec);
+    } else if (!fs::exists(dest, ec)) {
+      fs::create_directories(dest.parent_path(), ec);
+      fs::copy_file(it->path(), dest, ec);
+      if (!ec) fs::permissions(dest, fs::perms::owner_write, fs::perm_options::add, ec);
+    }
+    if (ec) {
+      if (error) *error = "cannot place " + dest.string() + ": " + ec.message();
+      return false;
+    }
+  }
+  if (ec) {
+    if (error) *error = "cannot read " + from.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool InitProgramFolder(const fs::path& home, const fs::path& dataDir, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(home, ec);
+  if (ec) {
+    if (error) *error = "cannot make " + home.string() + ": " + ec.message();
+    return false;
+  }
+  // Sample data first, so that the quote folders keep the spelling the
+  // quote files use; the other folders are made as the program names them.
+  if (!CopyMissing(dataDir / "sample", home, error)) return false;
+  for (const char* dir : {"log", "pic", "daydata", "mindata", "min5data", "export", "temp", "set"}) {
+    fs::create_directories(ResolvePath(home, dir), ec);
+    if (ec) {
+      if (error) *error = "cannot make " + (home / dir).string() + ": " + ec.message();
+      return false;
+    }
+  }
+  const fs::path library = dataDir / "Stock.Bin";
+  if (fs::exists(library, ec) && !fs::exists(ResolvePath(home, "Stock.Bin"), ec)) {
+    fs::copy_file(library, home / "Stock.Bin", ec);
+    if (ec) {
+      if (error) *error = "cannot place Stock.Bin: " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,20 @@
+#pragma once
+// First start of a program folder: the documented folders are made and the
+// shipped data (sample quote files, market-index files, the default formula
+// library) is placed, so training can start at once. A folder that already
+// holds a file keeps it: nothing of the user's is ever overwritten.
+#include <filesystem>
+#include <string>
+
+namespace tessaly {
+
+// Where the shipped data lives: TESSALY_DATA_DIR, else the project's data/
+// folder this build was made from.
+std::filesystem::path ShippedDataDir();
+
+// Makes the folders and copies what is missing. False (with *error) when a
+// folder cannot be made or a file cannot be copied.
+bool InitProgramFolder(const std::filesystem::path& home, const std::filesystem::path& dataDir,
+                       std::string* error);
+
+}  // namespace tessaly

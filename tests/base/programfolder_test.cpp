@@ -1,0 +1,71 @@
+// The program folder: its choice, case-insensitive paths, first start.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "base/firstrun.h"
+#include "base/programfolder.h"
+#include "tests/support/tempdir.h"
+
+namespace tessaly {
+namespace {
+
+using testing::TempDir;
+
+TEST(ResolvePath, MatchesExistingEntriesIgnoringCaseAndKeepsNewSpellings) {
+  TempDir dir;
+  dir.write("DayData/000001.TXT", "x");
+  const auto root = dir.path();
+  EXPECT_EQ(ResolvePath(root, "daydata\\000001.txt"), root / "DayData" / "000001.TXT");
+  EXPECT_EQ(ResolvePath(root, "DAYDATA/000001.TXT"), root / "DayData" / "000001.TXT");
+  // A missing file under an existing folder: the folder's spelling, the
+  // file's given spelling.
+  EXPECT_EQ(ResolvePath(root, "daydata\\600000.TXT"), root / "DayData" / "600000.TXT");
+  EXPECT_EQ(ResolvePath(root, "log\\ABC.jpg"), root / "log" / "ABC.jpg");
+  EXPECT_EQ(ResolvePath(root, ""), root);
+}
+
+TEST(ProgramFolder, HomeArgumentThenEnvironmentThenPortableThenDataHome) {
+  TempDir dir;
+  const char* old_home = std::getenv("TESSALY_HOME");
+  const std::string saved = old_home ? old_home : "";
+  unsetenv("TESSALY_HOME");
+  EXPECT_EQ(ChooseProgramFolder((dir.path() / "a").string(), dir.path()), dir.path() / "a");
+  setenv("TESSALY_HOME", (dir.path() / "b").c_str(), 1);
+  EXPECT_EQ(ChooseProgramFolder("", dir.path()), dir.path() / "b");
+  unsetenv("TESSALY_HOME");
+  EXPECT_NE(ChooseProgramFolder("", dir.path()), dir.path());
+  dir.write("tessaly.portable", "");
+  EXPECT_EQ(ChooseProgramFolder("", dir.path()), dir.path());
+  if (!saved.empty()) setenv("TESSALY_HOME", saved.c_str(), 1);
+}
+
+TEST(FirstRun, MakesFoldersPlacesSampleDataAndKeepsWhatIsThere) {
+  TempDir data, home;
+  data.write("sample/DayData/000001.TXT", "shipped");
+  data.write("sample/999999.bin", "index");
+  home.write("daydata/000001.TXT", "mine");  // the user's own file, other case
+  std::string error;
+  ASSERT_TRUE(InitProgramFolder(home.path(), data.path(), &error)) << error;
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(home.path() / "daydata" / "000001.TXT", &text));
+  EXPECT_EQ(text, "mine");
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "DayData"));
+  EXPECT_TRUE(std::filesystem::exists(home.path() / "999999.bin"));
+  for (const char* d : {"log", "pic", "mindata", "min5data", "export", "temp", "set"})
+    EXPECT_TRUE(std::filesystem::is_directory(ResolvePath(home.path(), d))) << d;
+}
+
+TEST(AtomicWrite, ReplacesTheFileWhole) {
+  TempDir dir;
+  const auto p = dir.write("f.txt", "old contents");
+  std::string error, text;
+  ASSERT_TRUE(WriteWholeFileAtomic(p, "new", &error)) << error;
+  ASSERT_TRUE(ReadWholeFile(p, &text));
+  EXPECT_EQ(text, "new");
+  EXPECT_FALSE(WriteWholeFileAtomic(dir.path() / "no" / "such" / "f.txt", "x", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace tessaly

@@ -1,0 +1,155 @@
+// Quote files: line format, footer, bad lines, loading.
+#include <gtest/gtest.h>
+
+#include "base/prompter.h"
+#include "base/textcodec.h"
+#include "market/quoteline.h"
+#include "market/tstock.h"
+#include "tests/support/tempdir.h"
+
+namespace tessaly {
+namespace {
+
+using testing::TempDir;
+
+std::string Show(const Price& p) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%d %d %g %g %g %g %g %g #%d", p.Srq, p.Ssj, p.Spk, p.Spg, p.Spd, p.Sps,
+                p.Scjl, p.Scje, p.nindex);
+  return buf;
+}
+
+TEST(ParseBarLine, FieldCountDecidesTheLayout) {
+  struct Row {
+    int line;
+    std::string text;
+    bool ok;
+    const char* bar;
+  };
+  const std::string wide(10 << 20, '9');  // a 10 MB line: one huge field
+  const Row rows[] = {
+      {__LINE__, "20231117,10.50,10.80,10.30,10.60,123456,1300000", true,
+       "20231117 1500 10.5 10.8 10.3 10.6 123456 1.3e+06 #4"},
+      {__LINE__, "20231117,0931,10.5,10.8,10.3,10.6,100,1000", true, "20231117 931 10.5 10.8 10.3 10.6 100 1000 #4"},
+      {__LINE__, "20231117,931,10.5,10.8,10.3,10.6,100,1000,extra", true,
+       "20231117 931 10.5 10.8 10.3 10.6 100 1000 #4"},
+      // Leading spaces of a field are skipped; unreadable fields read as 0.
+      {__LINE__, " 20231117,  0931, 10.5,x,10.3,,100,1e3", true, "20231117 931 10.5 0 10.3 0 100 1000 #4"},
+      // The amount field of futures exports is empty.
+      {__LINE__, "20231204,0931,3485,3488.2,3481.2,3485,1932,", true, "20231204 931 3485 3488.2 3481.2 3485 1932 0 #4"},
+      // Stamps beyond any date read as 0; huge values stay values.
+      {__LINE__, "99999999999,0931,1e308,1e400,1,1,1,1", true, "0 931 1e+308 inf 1 1 1 1 #4"},
+      // A stamp longer than 16 characters is cut before it is read.
+      {__LINE__, "20231117.00000000009,0931,1,1,1,1,1,1", true, "20231117 931 1 1 1 1 1 1 #4"},
+      {__LINE__, "", false, "0 0 0 0 0 0 0 0 #4"},
+      {__LINE__, "20231117,1,2,3,4,5", false, "0 0 0 0 0 0 0 0 #4"},
+      {__LINE__, "1,2,3,4,5,6,7,8,9,10", false, "0 0 0 0 0 0 0 0 #4"},
+      {__LINE__, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20", false, "0 0 0 0 0 0 0 0 #4"},
+      {__LINE__, wide, false, "0 0 0 0 0 0 0 0 #4"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(::testing::Message() << "row at line " << r.line);
+    bool ok = !r.ok;
+    EXPECT_EQ(Show(ParseBarLine(r.text, 4, &ok)), r.bar);
+    EXPECT_EQ(ok, r.ok);
+  }
+}
+
+TEST(SplitLines, CrLfLfAndLoneCrAllEndLines) {
+  struct Row {
+    int line;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {__LINE__, "", {}},
+      {__LINE__, "a", {"a"}},
+      {__LINE__, "a\r\nb\r\n", {"a", "b"}},
+      {__LINE__, "a\nb", {"a", "b"}},
+      {__LINE__, "a\rb\r", {"a", "b"}},
+      {__LINE__, "a\r\n\r\nb", {"a", "", "b"}},
+      {__LINE__, "a\n\rb", {"a", "", "b"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(::testing::Message() << "row at line " << r.line);
+    std::vector<std::string_view> got;
+    SplitLines(r.text, &got);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), r.lines);
+  }
+}
+
+class QuoteFileTest : public ::testing::Test {
+ protected:
+  Tstock load(const std::string& bytes, int count = 300) {
+    Tstock s;
+    s.prompter = &prompter;
+    s.fileName = dir.write("f.TXT", bytes).string();
+    s.FQSCount = count;
+    EXPECT_TRUE(s.sjload());
+    return s;
+  }
+  TempDir dir;
+  RecordingPrompter prompter;
+};
+
+TEST_F(QuoteFileTest, FooterOnTheLastLineOnlyIsDropped) {
+  const std::string bar = "20231117,1,2,0.5,1.5,100,150\r\n";
+  const std::string footer_gb = Utf8ToGb18030("数据来源:通达信");
+  EXPECT_EQ(load(bar + bar + footer_gb + "\r\n").fcount, 2);
+  EXPECT_EQ(load(bar + bar + "数据来源:通达信").fcount, 2);  // UTF-8 file, no final break
+  EXPECT_EQ(load("\xEF\xBB\xBF" + bar + "数据来源:通达信\r\n").fcount, 1);
+  // Elsewhere the note is just a bad line.
+  Tstock s = load(bar + footer_gb + "\r\n" + bar);
+  EXPECT_EQ(s.fcount, 3);
+  EXPECT_EQ(s.Fp[1].Srq, 0);
+  EXPECT_EQ(s.Fp[2].Srq, 20231117);
+}
+
+TEST_F(QuoteFileTest, TheFirstBadLineOfARunIsReportedOnceAcrossFiles) {
+  Tstock s;
+  s.prompter = &prompter;
+  s.fileName = dir.write("a.TXT", "20231117,1,2,0.5,1.5,100,150\nbad\nbad again\n").string();
+  ASSERT_TRUE(s.sjload());
+  s.fileName = dir.write("b.TXT", "bad\n").string();
+  ASSERT_TRUE(s.sjload());
+  EXPECT_EQ(prompter.texts(), std::vector<std::string>{"数据格式不合法，请检查数据文件格式！当前行：1"});
+  EXPECT_TRUE(s.serrmessage);
+}
+
+TEST_F(QuoteFileTest, OddFilesLoadWithoutHarm) {
+  EXPECT_EQ(load("").fcount, 0);
+  EXPECT_EQ(load("20231117,1,2,0.5,1.5,100,150\r20231120,1,2,0.5,1.5,100,150").fcount, 2);
+  // Bytes that are neither UTF-8 nor GB18030: the bars still read.
+  Tstock s = load("20231117,1,2,0.5,1.5,100,150\r\n\xFF\xFE\x80\r\n");
+  EXPECT_EQ(s.fcount, 2);
+  EXPECT_EQ(s.Fp[0].Sps, 1.5);
+  Tstock missing;
+  missing.fileName = (dir.path() / "none.TXT").string();
+  EXPECT_FALSE(missing.sjload());
+  EXPECT_FALSE(missing.loadError.empty());
+}
+
+TEST(SampleData, RealFilesLoadWhole) {
+  struct Row {
+    const char* file;
+    int bars;
+    int first_date, last_date;
+  };
+  for (const Row r : {Row{"DayData/000001.TXT", 7972, 19910403, 20240919},
+                      Row{"MinData/000001.TXT", 16080, 20240614, 20240918},
+                      Row{"MinData/IFL8.TXT", 48000, 20231204, 20240927}}) {
+    SCOPED_TRACE(r.file);
+    Tstock s;
+    RecordingPrompter p;
+    s.prompter = &p;
+    s.fileName = std::string(TESSALY_TEST_DATA) + "/sample/" + r.file;
+    ASSERT_TRUE(s.sjload());
+    EXPECT_EQ(s.fcount, r.bars);
+    EXPECT_EQ(s.Fp.front().Srq, r.first_date);
+    EXPECT_EQ(s.Fp.back().Srq, r.last_date);
+    EXPECT_TRUE(p.entries().empty());
+  }
+}
+
+}  // namespace
+}  // namespace tessaly
