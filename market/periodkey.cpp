@@ -5,99 +5,136 @@
 namespace tessaly {
 namespace {
 
-constexpr double kMinute = 1.0 / 1440.0;
-constexpr double kHour = 1.0 / 24.0;
-constexpr double kSecond = 1.0 / 86400.0;
-// 0.06 second: the offset that the week, month and year keys carry.
-constexpr double kSixtyMs = 1.0 / 1440000.0;
-// 23:59:59.999
-constexpr double kEndOfDay = (86400000.0 - 1.0) / 86400000.0;
+constexpr int64_t kMsPerHour = 3600000;
+// Week, month and year keys sit 0.06 s after the end of a day minus one
+// millisecond (23:59:59.999 + 0.060): 00:00:00.059 of the following day.
+constexpr int64_t kTickAfterMidnight = 59;
 
-double At(const BarClock& c, int hour, int minute) { return c.serial + hour * kHour + minute * kMinute; }
+int64_t DayMs(const BarClock& c) { return c.serial * kMsPerDay; }
 
 // Keys of the minute periods that look at the minute: the end of the
-// interval of `step` minutes holding m, m = 0 keeping its own hour.
-std::optional<double> MinuteGrid(const BarClock& c, int step) {
+// interval of Step minutes holding m; m = 0 keeps its own hour; an end of
+// 60 is the next hour.
+template <int Step>
+std::optional<int64_t> MinuteGrid(const BarClock& c) {
   if (c.hour > 23 || c.hour < 0 || c.minute > 59 || c.minute < 0) return std::nullopt;
-  if (c.minute == 0) return At(c, c.hour, 0);
-  const int end = (c.minute + step - 1) / step * step;
-  if (end >= 60) return At(c, c.hour, 0) + kHour;  // the next hour
-  return At(c, c.hour, end);
+  const int end = (c.minute + Step - 1) / Step * Step;
+  return DayMs(c) + c.hour * kMsPerHour + end * kMsPerMinute;
 }
 
-// Keys of the fixed clock-hour grids (120, 240, 480 minutes and the tick
-// period): the grid line at or after the end of the block holding the hour.
-std::optional<double> HourGrid(const BarClock& c, int block) {
+// Keys of the fixed clock-hour grids (120, 240 and 480 minutes, and the
+// tick period): the grid line that ends the block holding the hour; 24
+// is the next day's midnight.
+template <int Block>
+std::optional<int64_t> HourGrid(const BarClock& c) {
   if (c.hour > 23 || c.hour < 0) return std::nullopt;
-  const int end = (c.hour / block + 1) * block;  // may be 24: the next day 00:00
-  return c.serial + end * kHour;
+  return DayMs(c) + (c.hour / Block + 1) * Block * kMsPerHour;
 }
 
 }  // namespace
 
 BarClock MakeBarClock(double time, double date) {
   BarClock c;
-  CivilDate d = SplitDateNumber(date);
+  const CivilDate d = SplitDateNumber(date);
   c.year = d.year;
   c.month = d.month;
   c.day = d.day;
   SplitTimeNumber(time, &c.hour, &c.minute);
   c.dateValid = IsValidDate(d.year, d.month, d.day);
-  if (c.dateValid) c.serial = static_cast<double>(SerialDay(d.year, d.month, d.day));
+  if (c.dateValid) c.serial = SerialDay(d.year, d.month, d.day);
   return c;
 }
 
-std::optional<double> PeriodKeyOf(TWeekStyle period, const BarClock& c) {
+BarClock MakeBarClock(int32_t time, int32_t date) {
+  BarClock c;
+  c.year = date / 10000;
+  c.month = date % 10000 / 100;
+  c.day = date % 100;
+  c.hour = time / 100;
+  c.minute = time % 100;
+  c.dateValid = IsValidDate(c.year, c.month, c.day);
+  if (c.dateValid) c.serial = SerialDay(c.year, c.month, c.day);
+  return c;
+}
+
+std::optional<int64_t> PeriodKeyMs(TWeekStyle period, const BarClock& c) {
   if (!c.dateValid) return std::nullopt;
   switch (period) {
     case TWeekStyle::wsmin1:
       // The bar's own time, without a range check.
-      return At(c, c.hour, c.minute);
-    case TWeekStyle::wsMin3: return MinuteGrid(c, 3);
-    case TWeekStyle::wsMin5: return MinuteGrid(c, 5);
-    case TWeekStyle::wsmin10: return MinuteGrid(c, 10);
-    case TWeekStyle::wsMin15: return MinuteGrid(c, 15);
-    case TWeekStyle::wsMin30: return MinuteGrid(c, 30);
-    case TWeekStyle::wsMin60: return MinuteGrid(c, 60);
-    case TWeekStyle::wsMin120: return HourGrid(c, 2);
-    case TWeekStyle::wsMin240: return HourGrid(c, 4);
-    case TWeekStyle::wsMin480: return HourGrid(c, 8);
-    case TWeekStyle::wsDay: return c.serial;
+      return DayMs(c) + c.hour * kMsPerHour + c.minute * kMsPerMinute;
+    case TWeekStyle::wsMin3: return MinuteGrid<3>(c);
+    case TWeekStyle::wsMin5: return MinuteGrid<5>(c);
+    case TWeekStyle::wsmin10: return MinuteGrid<10>(c);
+    case TWeekStyle::wsMin15: return MinuteGrid<15>(c);
+    case TWeekStyle::wsMin30: return MinuteGrid<30>(c);
+    case TWeekStyle::wsMin60: return MinuteGrid<60>(c);
+    case TWeekStyle::wsMin120: return HourGrid<2>(c);
+    case TWeekStyle::wsMin240: return HourGrid<4>(c);
+    case TWeekStyle::wsMin480: return HourGrid<8>(c);
+    case TWeekStyle::wsDay: return DayMs(c);
     case TWeekStyle::wsWeek: {
-      // End of the Monday-to-Sunday week, minus three days, plus 0.06 s:
-      // the week's Friday at 00:00:00.059.
-      const double sunday = c.serial + (7 - IsoWeekday(static_cast<int64_t>(c.serial)));
-      return sunday + kEndOfDay - 3.0 + kSixtyMs;
+      // The end of the Monday-to-Sunday week less three days: its Friday.
+      const int64_t friday = c.serial + (5 - IsoWeekday(c.serial));
+      return friday * kMsPerDay + kTickAfterMidnight;
     }
     case TWeekStyle::wsMonth: {
-      const double last = static_cast<double>(SerialDay(c.year, c.month, DaysInMonth(c.year, c.month)));
-      return last + kEndOfDay - 1.0 + kSixtyMs;
+      const int64_t last = c.serial - c.day + DaysInMonth(c.year, c.month);
+      return last * kMsPerDay + kTickAfterMidnight;
     }
     case TWeekStyle::wsDay45:
     case TWeekStyle::wsJi: {
-      // Quarters of this calendar: Jan-Mar, Apr-Jun, Jul-Oct, Nov-Dec. The
-      // key is the quarter's last day at 23:59:59, computed as the day
-      // before at 23:59:59 plus one day.
+      // Quarters of this calendar: Jan-Mar, Apr-Jun, Jul-Oct, Nov-Dec,
+      // keyed to their last day at 23:59:59.
       int m, d;
       if (c.month <= 3) m = 3, d = 31;
       else if (c.month <= 6) m = 6, d = 30;
       else if (c.month <= 10) m = 10, d = 31;
       else m = 12, d = 31;
-      const double dayBefore = static_cast<double>(SerialDay(c.year, m, d)) - 1.0;
-      return dayBefore + 86399.0 * kSecond + 1.0;
+      return SerialDay(c.year, m, d) * kMsPerDay + 86399000;
     }
-    case TWeekStyle::wsYear: {
-      const double last = static_cast<double>(SerialDay(c.year, 12, 31));
-      return last + kEndOfDay - 1.0 + kSixtyMs;
-    }
+    case TWeekStyle::wsYear: return SerialDay(c.year, 12, 31) * kMsPerDay + kTickAfterMidnight;
     case TWeekStyle::wsFenBi:
-    case TWeekStyle::wsNone: return HourGrid(c, 4);
+    case TWeekStyle::wsNone: return HourGrid<4>(c);
   }
   return std::nullopt;
 }
 
+void TableKeysMs(const BarClock& c, int64_t keys[13], bool valid[13]) {
+  if (!c.dateValid) {
+    for (int i = 0; i < 13; ++i) valid[i] = false;
+    return;
+  }
+  const int64_t day = DayMs(c);
+  const bool hourOk = c.hour >= 0 && c.hour <= 23;
+  const bool minuteOk = hourOk && c.minute >= 0 && c.minute <= 59;
+  const int64_t hourMs = day + c.hour * kMsPerHour;
+  const auto grid = [&](int i, int step) {
+    keys[i] = hourMs + (c.minute + step - 1) / step * step * kMsPerMinute;
+    valid[i] = minuteOk;
+  };
+  keys[0] = hourMs + c.minute * kMsPerMinute;
+  valid[0] = true;
+  grid(1, 3);
+  grid(2, 5);
+  grid(3, 10);
+  grid(4, 15);
+  grid(5, 30);
+  grid(6, 60);
+  keys[7] = day + (c.hour / 2 + 1) * 2 * kMsPerHour;
+  keys[8] = day + (c.hour / 4 + 1) * 4 * kMsPerHour;
+  keys[9] = day + (c.hour / 8 + 1) * 8 * kMsPerHour;
+  valid[7] = valid[8] = valid[9] = hourOk;
+  keys[10] = day;
+  keys[11] = (c.serial + (5 - IsoWeekday(c.serial))) * kMsPerDay + kTickAfterMidnight;
+  keys[12] = (c.serial - c.day + DaysInMonth(c.year, c.month)) * kMsPerDay + kTickAfterMidnight;
+  valid[10] = valid[11] = valid[12] = true;
+}
+
 std::optional<double> PeriodKey(TWeekStyle period, double time, double date) {
-  return PeriodKeyOf(period, MakeBarClock(time, date));
+  const auto ms = PeriodKeyMs(period, MakeBarClock(time, date));
+  if (!ms) return std::nullopt;
+  return static_cast<double>(*ms) / static_cast<double>(kMsPerDay);
 }
 
 }  // namespace tessaly

@@ -5,11 +5,19 @@
 // key is the end of the interval that holds the bar, a bar stamped exactly
 // on a boundary closing the interval before it: with five minutes 09:31 ..
 // 09:35 share the key 09:35, and 09:30 keys to 09:30.
+//
+// Keys are computed in whole milliseconds since 1899-12-30 00:00, which
+// every rule lands on exactly; PeriodKey gives the same instant in the
+// desktop date-time encoding (days, time as the fraction).
+#include <cstdint>
 #include <optional>
 
 #include "market/weekstyle.h"
 
 namespace tessaly {
+
+inline constexpr int64_t kMsPerDay = 86400000;
+inline constexpr int64_t kMsPerMinute = 60000;
 
 // time: hhmm number, date: yyyymmdd number (both truncated toward zero).
 // No key (nullopt) for an hour above 23, a minute above 59 where the period
@@ -18,14 +26,21 @@ namespace tessaly {
 // merges into an unrelated period.
 std::optional<double> PeriodKey(TWeekStyle period, double time, double date);
 
-// The same rule for a bar whose date is already split, for the fold loop
-// that keys one bar for thirteen periods.
+// A bar's date and time split once, for the fold that keys one bar for
+// thirteen periods.
 struct BarClock {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0;
   bool dateValid = false;
-  double serial = 0;  // the date at 00:00 (when dateValid)
+  int64_t serial = 0;  // the date as days since 1899-12-30 (when dateValid)
 };
 BarClock MakeBarClock(double time, double date);
-std::optional<double> PeriodKeyOf(TWeekStyle period, const BarClock& c);
+BarClock MakeBarClock(int32_t time, int32_t date);
+std::optional<int64_t> PeriodKeyMs(TWeekStyle period, const BarClock& c);
+
+// The keys of one bar for the thirteen period tables wsmin1 .. wsMonth at
+// once (the same values as PeriodKeyMs); valid[i] false where there is no
+// key. This is the replay's hot path: it shares the day, the hour check
+// and the calendar work between the periods.
+void TableKeysMs(const BarClock& c, int64_t keys[13], bool valid[13]);
 
 }  // namespace tessaly

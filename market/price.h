@@ -1,7 +1,7 @@
 #pragma once
 // One bar of any period, and a period table.
 #include <cstdint>
-#include <deque>
+#include <type_traits>
 
 #include "market/weekstyle.h"
 
@@ -26,13 +26,7 @@ struct Price {
 };
 
 static_assert(sizeof(Price) == 64, "Price should stay compact");
+static_assert(std::is_trivially_copyable_v<Price>, "tables copy bars as bytes");
 
-// The aggregation of the revealed base bars into one period. Entries only
-// ever grow at the end (a new period) or change their last entry (a merge),
-// so a deque gives constant-time steps without ever copying the table.
-struct NperdPrice {
-  TWeekStyle nperiod = TWeekStyle::wsmin1;
-  std::deque<Price> value;
-};
 
 }  // namespace tessaly

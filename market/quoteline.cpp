@@ -9,38 +9,65 @@ namespace tessaly {
 namespace {
 
 constexpr int kMaxFields = 9;
-
 // Date and time fields are short strings of at most 16 characters: a
 // longer text is cut before it is read as a number.
-int32_t ReadStamp(std::string_view field) {
-  if (field.size() > 16) field = field.substr(0, 16);
-  double v;
-  if (!ParseNumber(field, &v)) return 0;
+constexpr size_t kStampChars = 16;
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+int32_t StampOf(double v) {
   // Beyond any real date the number has no meaning; it reads as 0 like
   // any other unreadable stamp rather than overflowing.
   if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
   return static_cast<int32_t>(v);  // truncates toward zero
 }
 
-double ReadValue(std::string_view field) { return NumberOr(field, 0.0); }
-
 }  // namespace
 
-Price ParseBarLine(std::string_view line, int row, bool* ok) {
-  std::string_view f[kMaxFields];
+Price TakeBar(std::string_view* text, int row, bool* ok) {
+  const char* c = text->data();
+  const char* end = c + text->size();
+  double v[kMaxFields];
+  std::string_view field[kMaxFields];
   int n = 0;
-  size_t start = 0;
   while (true) {
-    size_t comma = line.find(',', start);
-    std::string_view field = line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    size_t sp = 0;
-    while (sp < field.size() && field[sp] == ' ') ++sp;
-    if (n < kMaxFields) f[n] = field.substr(sp);
+    while (c < end && *c == ' ') ++c;  // spaces at the start of a field
+    const char* start = c;
+    // The common form, read on the fly: an optional sign, at most 19
+    // digits with an optional fraction. A mantissa up to 2^53 divided by an
+    // exact power of ten is correctly rounded, so this gives the same
+    // double as the general reader, which takes everything else.
+    bool neg = false;
+    if (c < end && (*c == '-' || *c == '+')) neg = *c++ == '-';
+    uint64_t m = 0;
+    int digits = 0, fraction = 0;
+    for (; c < end && static_cast<unsigned>(*c - '0') < 10; ++c, ++digits) m = m * 10 + static_cast<uint64_t>(*c - '0');
+    if (c < end && *c == '.')
+      for (++c; c < end && static_cast<unsigned>(*c - '0') < 10; ++c, ++digits, ++fraction)
+        m = m * 10 + static_cast<uint64_t>(*c - '0');
+    bool fast = digits > 0 && digits <= 19 && m <= (1ULL << 53);
+    if (c < end && *c != ',' && !IsLineEnd(*c)) {
+      fast = false;
+      while (c < end && *c != ',' && !IsLineEnd(*c)) ++c;
+    }
+    if (n < kMaxFields) {
+      field[n] = std::string_view(start, static_cast<size_t>(c - start));
+      if (fast) {
+        const double x = static_cast<double>(m) / kPow10[fraction];
+        v[n] = neg ? -x : x;
+      } else {
+        v[n] = NumberOr(field[n], 0.0);
+      }
+    }
     ++n;
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-    if (n > kMaxFields) break;  // already too many fields: a bad line
+    if (c >= end || *c != ',') break;
+    ++c;
   }
+  if (c < end) c += (*c == '\r' && c + 1 < end && c[1] == '\n') ? 2 : 1;
+  *text = std::string_view(c, static_cast<size_t>(end - c));
 
   Price p;
   p.nindex = row;
@@ -49,38 +76,51 @@ Price ParseBarLine(std::string_view line, int row, bool* ok) {
     return p;
   }
   if (ok) *ok = true;
+  const auto stamp = [&](int i) {
+    if (field[i].size() > kStampChars) return StampOf(NumberOr(field[i].substr(0, kStampChars), 0.0));
+    return StampOf(v[i]);
+  };
   int i = 0;
-  p.Srq = ReadStamp(f[i++]);
-  p.Ssj = n == 7 ? 1500 : ReadStamp(f[i++]);
-  p.Spk = ReadValue(f[i++]);
-  p.Spg = ReadValue(f[i++]);
-  p.Spd = ReadValue(f[i++]);
-  p.Sps = ReadValue(f[i++]);
-  p.Scjl = ReadValue(f[i++]);
-  p.Scje = ReadValue(f[i++]);
+  p.Srq = stamp(i++);
+  p.Ssj = n == 7 ? 1500 : stamp(i++);
+  p.Spk = v[i++];
+  p.Spg = v[i++];
+  p.Spd = v[i++];
+  p.Sps = v[i++];
+  p.Scjl = v[i++];
+  p.Scje = v[i++];
   return p;
+}
+
+Price ParseBarLine(std::string_view line, int row, bool* ok) { return TakeBar(&line, row, ok); }
+
+std::string_view TakeLine(std::string_view* text) {
+  const char* p = text->data();
+  const char* end = p + text->size();
+  const char* q = p;
+  while (q < end && *q != '\n' && *q != '\r') ++q;
+  std::string_view line(p, static_cast<size_t>(q - p));
+  if (q < end) q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;
+  *text = std::string_view(q, static_cast<size_t>(end - q));
+  return line;
 }
 
 void SplitLines(std::string_view text, std::vector<std::string_view>* lines) {
   lines->clear();
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    const char* q = p;
-    // memchr finds the common LF quickly; a lone CR ends a line too.
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* stop = lf ? lf : end;
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
-    if (cr) {
-      q = cr;
-      lines->emplace_back(p, static_cast<size_t>(q - p));
-      p = q + 1;
-      if (p < end && *p == '\n') ++p;
-    } else {
-      lines->emplace_back(p, static_cast<size_t>(stop - p));
-      p = lf ? lf + 1 : end;
-    }
-  }
+  while (!text.empty()) lines->push_back(TakeLine(&text));
+}
+
+std::string_view LastLine(std::string_view text, size_t* start) {
+  size_t e = text.size();
+  // Drop one final line break: "\r\n", "\n" or "\r".
+  if (e >= 2 && text[e - 2] == '\r' && text[e - 1] == '\n')
+    e -= 2;
+  else if (e >= 1 && (text[e - 1] == '\n' || text[e - 1] == '\r'))
+    e -= 1;
+  size_t b = e;
+  while (b > 0 && text[b - 1] != '\n' && text[b - 1] != '\r') --b;
+  *start = b;
+  return text.substr(b, e - b);
 }
 
 bool IsFooterLine(std::string_view line, bool utf8) {

@@ -17,10 +17,18 @@ namespace tessaly {
 // Parses one line; `ok` (optional) is false for a bad line, which yields a
 // bar with date and time 0 and all numbers 0.
 Price ParseBarLine(std::string_view line, int row, bool* ok = nullptr);
+// The loader's form: parses the line at the front of *text and takes it,
+// with its line break, off the text.
+Price TakeBar(std::string_view* text, int row, bool* ok = nullptr);
 
-// Splits a buffer into lines the way the file loader does: a final line
-// break does not start another line; an empty buffer has no lines.
+// Takes the next line off the front of *text (the line break dropped). A
+// final line break does not start another line, so an empty text has none.
+std::string_view TakeLine(std::string_view* text);
+// All lines of a text, by TakeLine.
 void SplitLines(std::string_view text, std::vector<std::string_view>* lines);
+// The last line of a text, by the same rule (empty when there is none);
+// *start receives its offset.
+std::string_view LastLine(std::string_view text, size_t* start);
 
 // True when the line holds the exporter's footer. `utf8` says how the
 // file's bytes are to be read (valid UTF-8, else GB18030).

@@ -1,7 +1,7 @@
 // The replay cursor of Tstock: the operations that move the revealed
 // window. Every reveal folds exactly one base bar into the thirteen period
 // tables, so a step costs the same at row 10 as at row 500 000.
-#include <cmath>
+#include <cstdlib>
 
 #include "base/datetime.h"
 #include "market/periodkey.h"
@@ -37,37 +37,40 @@ bool Tstock::PNext(Price* out) const {
 void Tstock::NextStep(TWeekStyle w) {
   const NperdPrice* t = table(w);
   if (!t || t->value.empty()) return;
+  // K: the last entry's stamp as a date-time; d: the key of the next bar.
   const Price& last = t->value.back();
-  const std::optional<double> lastKey = DateTimeFromNumbers(last.Srq, last.Ssj);
+  const BarClock lastClock = MakeBarClock(last.Ssj, last.Srq);
+  const bool lastValid = lastClock.dateValid && lastClock.hour >= 0 && lastClock.hour <= 23 &&
+                         lastClock.minute >= 0 && lastClock.minute <= 59;
+  const int64_t lastKey = lastClock.serial * kMsPerDay + lastClock.hour * 3600000LL + lastClock.minute * kMsPerMinute;
 
-  constexpr double kMinute = 1.0 / 1440.0;
-  const auto keyOfNext = [&](std::optional<double>* d) {
+  const auto keyOfNext = [&](std::optional<int64_t>* d) {
     Price p;
     if (!PNext(&p)) return false;
-    *d = PeriodKey(w, p.Ssj, p.Srq);
+    *d = PeriodKeyMs(w, MakeBarClock(p.Ssj, p.Srq));
     return true;
   };
 
-  std::optional<double> d;
+  std::optional<int64_t> d;
   if (!keyOfNext(&d)) return;
   // A damaged bar (or one after a damaged entry) has no key to compare:
   // it is a period of its own, revealed alone.
-  if (!d || !lastKey) {
+  if (!d || !lastValid) {
     Next();
     return;
   }
-  double k = *lastKey;
-  const double gap = std::fabs(*d - k);
-  if (gap > kMinute) {
+  int64_t k = lastKey;
+  const int64_t gap = std::llabs(*d - k);
+  if (gap > kMsPerMinute) {
     k = *d;  // the next bar opens a new period: reveal all of it
-  } else if (!(gap < kMinute)) {
-    return;
+  } else if (gap == kMsPerMinute) {
+    return;  // exactly one minute apart: neither rule applies
   }
   // Reveal while the next bar belongs to period k.
   while (true) {
     Next();
     if (GetBlast()) break;
-    if (!keyOfNext(&d) || !d || !(std::fabs(*d - k) < kMinute)) break;
+    if (!keyOfNext(&d) || !d || std::llabs(*d - k) >= kMsPerMinute) break;
   }
 }
 

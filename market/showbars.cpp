@@ -12,9 +12,8 @@ bool ShowBars(const Tstock& stock, TWeekStyle period, int revealPhase, ShownBars
   for (auto* v : {&out->date, &out->time, &out->open, &out->high, &out->low, &out->close, &out->vol,
                   &out->amount})
     v->resize(n);
-  auto it = t->value.begin() + static_cast<std::ptrdiff_t>(len - n);
-  for (size_t i = 0; i < n; ++i, ++it) {
-    const Price& p = *it;
+  for (size_t i = 0; i < n; ++i) {
+    const Price& p = t->value[len - n + i];
     out->date[i] = p.Srq;
     out->time[i] = p.Ssj;
     out->open[i] = p.Spk;

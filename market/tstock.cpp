@@ -4,6 +4,8 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "base/datetime.h"
@@ -20,8 +22,8 @@ namespace {
 constexpr int64_t kProgressEvery = 1 << 16;
 // Tables up to wsMin480 and the day/week tables tell periods apart within
 // 54 seconds; the month table (and anything longer) within two minutes.
-constexpr double kShortTolerance = 0.000625;
-constexpr double kLongTolerance = 1.0 / 720.0;
+constexpr int64_t kShortToleranceMs = 54000;   // 0.000625 day
+constexpr int64_t kLongToleranceMs = 120000;   // 1/720 day
 
 }  // namespace
 
@@ -44,24 +46,27 @@ bool Tstock::readAndParse() {
   if (!ReadWholeFile(fileName, &bytes, &loadError)) return false;
   loadError.clear();
 
-  // Bars are ASCII in either encoding (no GB18030 trail byte is a digit
-  // separator or a line end), so the lines are cut from the raw bytes and
-  // only the last line is decoded for the footer test.
+  // Bars are ASCII in either encoding (no GB18030 trail byte is a comma or
+  // a line end), so the lines are cut from the raw bytes and only the last
+  // line is decoded, for the footer test.
   std::string_view text(bytes);
   const bool utf8 = IsValidUtf8(text);
   if (utf8 && HasUtf8Bom(text)) text.remove_prefix(3);
-  std::vector<std::string_view> lines;
-  SplitLines(text, &lines);
-  if (!lines.empty() && IsFooterLine(lines.back(), utf8)) lines.pop_back();
+  size_t lastStart = 0;
+  if (!text.empty() && IsFooterLine(LastLine(text, &lastStart), utf8)) text = text.substr(0, lastStart);
 
   std::vector<Price>().swap(Fp);  // release the old series before the new one
-  Fp.resize(lines.size());
-  const int64_t total = static_cast<int64_t>(lines.size());
-  for (int64_t row = 0; row < total; ++row) {
+  // One bar a line; lone CRs only make the estimate short.
+  size_t lineFeeds = 0;
+  for (const char* q = text.data(); (q = static_cast<const char*>(std::memchr(q, '\n', static_cast<size_t>(text.data() + text.size() - q)))); ++q)
+    ++lineFeeds;
+  Fp.reserve(lineFeeds + 1);
+  const int64_t total = static_cast<int64_t>(text.size());
+  for (int row = 0; !text.empty(); ++row) {
     bool ok;
-    Fp[static_cast<size_t>(row)] = ParseBarLine(lines[static_cast<size_t>(row)], static_cast<int>(row), &ok);
-    if (!ok) reportBadLine(static_cast<int>(row));
-    if (onProgress && (row + 1) % kProgressEvery == 0) onProgress(row + 1, total);
+    Fp.push_back(TakeBar(&text, row, &ok));
+    if (!ok) reportBadLine(row);
+    if (onProgress && (row + 1) % kProgressEvery == 0) onProgress(total - static_cast<int64_t>(text.size()), total);
   }
   fcount = static_cast<int32_t>(Fp.size());
   return true;
@@ -102,21 +107,27 @@ bool Tstock::sjload() {
 }
 
 void Tstock::ClearPeriodTables() {
-  for (auto& t : DMP) std::deque<Price>().swap(t.value);
+  for (auto& t : DMP) t.value.clear();
   hasStamp_.fill(false);
+  last_.fill(nullptr);
 }
 
 void Tstock::FoldBar(const Price& bar, bool clearFirst) {
   if (clearFirst) ClearPeriodTables();
   const BarClock clock = MakeBarClock(bar.Ssj, bar.Srq);
+  // DMP[i].nperiod == i for every table, so the keys come in table order.
+  int64_t keys[kPeriodTableCount];
+  bool valid[kPeriodTableCount];
+  TableKeysMs(clock, keys, valid);
   for (size_t i = 0; i < DMP.size(); ++i) {
     NperdPrice& t = DMP[i];
-    const std::optional<double> k = PeriodKeyOf(t.nperiod, clock);
-    const double tol = Ord(t.nperiod) < Ord(TWeekStyle::wsMonth) ? kShortTolerance : kLongTolerance;
+    assert(Ord(t.nperiod) == static_cast<int>(i));
+    const std::optional<int64_t> k = valid[i] ? std::optional<int64_t>(keys[i]) : std::nullopt;
+    const int64_t tol = i < static_cast<size_t>(Ord(TWeekStyle::wsMonth)) ? kShortToleranceMs : kLongToleranceMs;
     // A bar without a key, or following an entry without one, opens an
     // entry of its own: it can never be merged into an unrelated period.
-    if (!t.value.empty() && k && hasStamp_[i] && std::fabs(*k - lastStamp_[i]) < tol) {
-      Price& last = t.value.back();
+    if (!t.value.empty() && k && hasStamp_[i] && std::llabs(*k - lastStamp_[i]) < tol) {
+      Price& last = *last_[i];
       if (bar.Spg > last.Spg) last.Spg = bar.Spg;
       if (bar.Spd < last.Spd) last.Spd = bar.Spd;
       last.Sps = bar.Sps;
@@ -127,16 +138,24 @@ void Tstock::FoldBar(const Price& bar, bool clearFirst) {
     Price entry = bar;
     hasStamp_[i] = false;
     if (k) {
-      // The entry is stamped with its period key, so minute periods carry
-      // the end of their interval and a week its Friday.
-      entry.Srq = DateNumberOf(*k);
-      entry.Ssj = TimeNumberOf(*k);
-      if (auto stamp = DateTimeFromNumbers(entry.Srq, entry.Ssj)) {
-        lastStamp_[i] = *stamp;
-        hasStamp_[i] = true;
+      // The entry is stamped with its period key (yyyymmdd, hhnn), so minute
+      // periods carry the end of their interval and a week its Friday. The
+      // stamp read back as a date-time, seconds dropped, is what later bars
+      // are compared with.
+      const int64_t day = *k / kMsPerDay;  // keys of real dates are positive
+      const int64_t msOfDay = *k - day * kMsPerDay;
+      if (day == clock.serial) {
+        entry.Srq = clock.year * 10000 + clock.month * 100 + clock.day;
+      } else {
+        const CivilDate d = CivilFromSerial(day);
+        entry.Srq = d.year * 10000 + d.month * 100 + d.day;
       }
+      entry.Ssj = static_cast<int32_t>(msOfDay / 3600000 * 100 + msOfDay / kMsPerMinute % 60);
+      lastStamp_[i] = *k - msOfDay % kMsPerMinute;
+      hasStamp_[i] = true;
     }
     t.value.push_back(entry);
+    last_[i] = &t.value.back();  // table entries never move
   }
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "market/bartable.h"
 #include "market/price.h"
 #include "market/weekstyle.h"
 
@@ -32,6 +33,12 @@ inline constexpr int kPeriodTableCount = 13;  // wsmin1 .. wsMonth
 class Tstock {
  public:
   Tstock();
+  // One instrument's history is owned by one object; moving keeps the
+  // tables' entries in place (and so the cached last-entry pointers valid).
+  Tstock(const Tstock&) = delete;
+  Tstock& operator=(const Tstock&) = delete;
+  Tstock(Tstock&&) = default;
+  Tstock& operator=(Tstock&&) = default;
 
   // --- Loading -----------------------------------------------------------
   // Both read `fileName` whole, drop the exporter's footer and parse every
@@ -100,7 +107,8 @@ class Tstock {
   // --- Hooks ---------------------------------------------------------------
   // Shows the bad-line message; may be null (then nothing is shown).
   Prompter* prompter = nullptr;
-  // Progress of long loads: (done, total) in lines, then bars folded.
+  // Progress of long loads: (done, total) in bytes parsed, then in bars
+  // folded.
   std::function<void(int64_t done, int64_t total)> onProgress;
   // Uniform random row in [0, hi] for the random start; replaceable so that
   // tests and demonstrations are repeatable.
@@ -113,12 +121,14 @@ class Tstock {
   void reportBadLine(int row);
 
   int32_t Flastrow = 0;
-  // Date-time of each table's last entry rebuilt from its stamps (seconds
-  // 0), kept beside the table so a step does not decode it again; empty
-  // when the last entry has no period key. Written only by FoldBar and
-  // ClearPeriodTables.
-  std::array<double, kPeriodTableCount> lastStamp_{};
+  // Date-time (in ms, see periodkey.h) of each table's last entry rebuilt
+  // from its stamps with seconds 0, kept beside the table so a step does
+  // not decode it again; absent when the last entry has no period key.
+  // Written only by FoldBar and ClearPeriodTables.
+  std::array<int64_t, kPeriodTableCount> lastStamp_{};
   std::array<bool, kPeriodTableCount> hasStamp_{};
+  // The last entry of each table (null when empty).
+  std::array<Price*, kPeriodTableCount> last_{};
 };
 
 }  // namespace tessaly
