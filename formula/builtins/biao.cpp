@@ -1,0 +1,152 @@
+// BIAO(a,op,b): one binary operation, the step every operator of a formula
+// becomes.
+//
+// With a series on either side the result is a series, bar by bar; an empty
+// value on either side gives the empty value, except that "|" gives 0 and
+// "=" / "!=" compare the values as they are. With two constants the result
+// is a named constant and no operand is tested for the empty value; "/" by
+// 0 gives the empty value and "=" is exact.
+#include <cmath>
+
+#include "base/emptyvalue.h"
+#include "formula/builtins/handlers.h"
+#include "formula/builtins/operand.h"
+
+namespace tessaly {
+namespace {
+
+enum class Op { kAdd, kSub, kMul, kDiv, kOr, kXor, kLt, kGt, kLe, kGe, kAnd, kNe, kEq, kUnknown };
+
+Op ParseOp(const std::string& op) {
+  if (op == "+") return Op::kAdd;
+  if (op == "-") return Op::kSub;
+  if (op == "*") return Op::kMul;
+  if (op == "/") return Op::kDiv;
+  if (op == "|") return Op::kOr;
+  if (op == "^") return Op::kXor;
+  if (op == "<") return Op::kLt;
+  if (op == ">") return Op::kGt;
+  if (op == "<=") return Op::kLe;
+  if (op == ">=") return Op::kGe;
+  if (op == "&") return Op::kAnd;
+  if (op == "!=") return Op::kNe;
+  if (op == "=") return Op::kEq;
+  return Op::kUnknown;
+}
+
+// Per-bar rule of a series operation.
+template <Op kOp>
+inline double Bar(double a, double b) {
+  constexpr bool kComparesRaw = kOp == Op::kNe || kOp == Op::kEq;
+  if constexpr (!kComparesRaw) {
+    if (IsEmptyValue(a) || IsEmptyValue(b)) return kOp == Op::kOr ? 0.0 : kEmptyValue;
+  }
+  switch (kOp) {
+    case Op::kAdd: return a + b;
+    case Op::kSub: return a - b;
+    case Op::kMul: return a * b;
+    case Op::kDiv: return b == 0 ? kEmptyValue : a / b;
+    case Op::kOr: return static_cast<double>(Trunc64(a) | Trunc64(b));
+    case Op::kXor: return static_cast<double>(Trunc64(a) ^ Trunc64(b));
+    case Op::kLt: return a < b ? 1 : 0;
+    case Op::kGt: return a > b ? 1 : 0;
+    case Op::kLe: return a <= b ? 1 : 0;
+    case Op::kGe: return a >= b ? 1 : 0;
+    case Op::kAnd: return a >= 1 && b >= 1 ? 1 : 0;
+    case Op::kNe: return a != b ? 1 : 0;
+    case Op::kEq: return std::fabs(a - b) < 0.000001 ? 1 : 0;
+    default: return kEmptyValue;
+  }
+}
+
+template <Op kOp>
+void Loop(double* out, const Operand& a, const Operand& b, int n) {
+  if (a.IsSeries() && b.IsSeries()) {
+    const double* x = a.series->value.data();
+    const double* y = b.series->value.data();
+    for (int i = 0; i < n; ++i) out[i] = Bar<kOp>(x[i], y[i]);
+  } else if (a.IsSeries()) {
+    const double* x = a.series->value.data();
+    const double y = b.constant;
+    for (int i = 0; i < n; ++i) out[i] = Bar<kOp>(x[i], y);
+  } else {
+    const double x = a.constant;
+    const double* y = b.series->value.data();
+    for (int i = 0; i < n; ++i) out[i] = Bar<kOp>(x, y[i]);
+  }
+}
+
+void SeriesOp(Op op, double* out, const Operand& a, const Operand& b, int n) {
+  switch (op) {
+    case Op::kAdd: return Loop<Op::kAdd>(out, a, b, n);
+    case Op::kSub: return Loop<Op::kSub>(out, a, b, n);
+    case Op::kMul: return Loop<Op::kMul>(out, a, b, n);
+    case Op::kDiv: return Loop<Op::kDiv>(out, a, b, n);
+    case Op::kOr: return Loop<Op::kOr>(out, a, b, n);
+    case Op::kXor: return Loop<Op::kXor>(out, a, b, n);
+    case Op::kLt: return Loop<Op::kLt>(out, a, b, n);
+    case Op::kGt: return Loop<Op::kGt>(out, a, b, n);
+    case Op::kLe: return Loop<Op::kLe>(out, a, b, n);
+    case Op::kGe: return Loop<Op::kGe>(out, a, b, n);
+    case Op::kAnd: return Loop<Op::kAnd>(out, a, b, n);
+    case Op::kNe: return Loop<Op::kNe>(out, a, b, n);
+    case Op::kEq: return Loop<Op::kEq>(out, a, b, n);
+    case Op::kUnknown: return;
+  }
+}
+
+double ConstantOp(Op op, double a, double b) {
+  switch (op) {
+    case Op::kAdd: return a + b;
+    case Op::kSub: return a - b;
+    case Op::kMul: return a * b;
+    case Op::kDiv: return b == 0 ? kEmptyValue : a / b;
+    case Op::kOr: return static_cast<double>(Trunc64(a) | Trunc64(b));
+    case Op::kXor: return static_cast<double>(Trunc64(a) ^ Trunc64(b));
+    case Op::kLt: return a < b ? 1 : 0;
+    case Op::kGt: return a > b ? 1 : 0;
+    case Op::kLe: return a <= b ? 1 : 0;
+    case Op::kGe: return a >= b ? 1 : 0;
+    case Op::kAnd: return a >= 1 && b >= 1 ? 1 : 0;
+    case Op::kNe: return a != b ? 1 : 0;
+    case Op::kEq: return a == b ? 1 : 0;
+    case Op::kUnknown: break;
+  }
+  return kEmptyValue;
+}
+
+}  // namespace
+
+bool Builtin_BIAO(TGS& gs, std::string& result, std::string&, TArgList& args) {
+  const std::string& op = args[1];
+  if (op.empty()) {
+    gs.FErrorString = "表达式计算没有运算符!";
+    return false;
+  }
+  Op kind = ParseOp(op);
+  if (kind == Op::kUnknown) {
+    gs.FErrorString = "暂时不支持运算符号[" + op + "]错误!";
+    return false;
+  }
+  if (args[0].empty()) args[0] = "0";
+  Operand a, b;
+  if (!ResolveOperand(gs, args[0], &a)) {
+    gs.FErrorString = "表达式计算参数1:" + args[0] + "错误!";
+    return false;
+  }
+  if (!ResolveOperand(gs, args[2], &b)) {
+    gs.FErrorString = "表达式计算参数2:" + args[2] + "错误!";
+    return false;
+  }
+  if (!a.IsSeries() && !b.IsSeries()) {
+    SetNamedConstant(gs, result, ConstantOp(kind, a.constant, b.constant));
+    return true;
+  }
+  const int n = gs.getdatalen();
+  // Bar by bar, so writing over an input in place is safe.
+  Tbian* out = gs.AddBian(result, n);
+  SeriesOp(kind, out->value.data(), a, b, n);
+  return true;
+}
+
+}  // namespace tessaly

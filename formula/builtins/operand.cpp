@@ -1,0 +1,41 @@
+#include "formula/builtins/operand.h"
+
+#include <cmath>
+#include <limits>
+
+#include "base/cformat.h"
+
+namespace tessaly {
+
+bool ResolveOperand(TGS& gs, const std::string& text, Operand* out) {
+  if (const Tbian* s = gs.check(text)) {
+    out->series = s;
+    return true;
+  }
+  out->series = nullptr;
+  return gs.teststr(text, &out->constant);
+}
+
+const Tbian* ResolveSeries(TGS& gs, const std::string& text) { return gs.check(text); }
+
+void SetNamedConstant(TGS& gs, const std::string& name, double value) { gs.ls.Set(name, CFormat("%f", value)); }
+
+ResultSeries::ResultSeries(TGS& gs, const std::string& name, int n, std::initializer_list<const Tbian*> inputs)
+    : n_(n) {
+  target_ = gs.AddBian(name, n);
+  for (const Tbian* in : inputs) aliased_ = aliased_ || in == target_;
+  out_ = aliased_ ? gs.Scratch().value.data() : target_->value.data();
+}
+
+void ResultSeries::Commit() {
+  if (aliased_) std::copy(out_, out_ + n_, target_->value.begin());
+}
+
+long long Trunc64(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 9.2e18) return std::numeric_limits<long long>::max();
+  if (x <= -9.2e18) return std::numeric_limits<long long>::min();
+  return static_cast<long long>(x);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,53 @@
+#pragma once
+// Argument resolution and result series for built-in handlers.
+//
+// An argument is resolved with the series lookup first and the constant
+// lookup second; a constant acts as the same value on every bar. Results are
+// written through AddBian (n bars; a new series starts all 0, an existing one
+// keeps its old values where the built-in does not write).
+#include <initializer_list>
+#include <string>
+
+#include "formula/tbian.h"
+#include "formula/tgs.h"
+
+namespace tessaly {
+
+struct Operand {
+  const Tbian* series = nullptr;
+  double constant = 0;
+
+  bool IsSeries() const { return series != nullptr; }
+  double At(int i) const { return series != nullptr ? series->value[i] : constant; }
+};
+
+// Series, else constant; false when the text is neither.
+bool ResolveOperand(TGS& gs, const std::string& text, Operand* out);
+// Series only (a number written in the formula is no series).
+const Tbian* ResolveSeries(TGS& gs, const std::string& text);
+
+// Writes the named constant name=value ("%f").
+void SetNamedConstant(TGS& gs, const std::string& name, double value);
+
+// The result series of a built-in. When the result is also one of the
+// inputs (X:=REF(X,1)) the values are computed into the window's scratch
+// series and copied over by Commit, so a window function never reads bars
+// it has already overwritten.
+class ResultSeries {
+ public:
+  ResultSeries(TGS& gs, const std::string& name, int n, std::initializer_list<const Tbian*> inputs);
+  double* values() { return out_; }
+  void Commit();
+
+ private:
+  Tbian* target_;
+  double* out_;
+  bool aliased_ = false;
+  int n_;
+};
+
+// trunc(x) as a 64-bit integer; NaN gives 0 and values beyond the range
+// saturate, so no operand can make the conversion undefined.
+long long Trunc64(double x);
+
+}  // namespace tessaly

@@ -1,0 +1,54 @@
+#pragma once
+// Tbian: a series variable, one double per bar of a chart window, index 0 the
+// oldest bar.
+//
+// The values live inline (kCapacity slots) so that a lookup or a built-in
+// result never allocates per bar, and a window's results reuse their Tbian
+// from run to run. Invariants:
+//   - 0 <= len <= kCapacity; the slots at len and beyond are not part of the
+//     series (they keep what a longer earlier series left, 0 when never set).
+//   - name is lower case when the series sits in a window's store.
+//   - the empty value (kEmptyValue) marks a bar without a value and is always
+//     compared exactly.
+#include <array>
+#include <string>
+
+namespace tessaly {
+
+class Tbian {
+ public:
+  static constexpr int kCapacity = 10002;
+  using TDoubleArray = std::array<double, kCapacity>;
+
+  Tbian() = default;
+  Tbian(std::string name, int len);
+
+  // value[0] ... value[len] (len + 1 slots, as far as there are slots) := v;
+  // then len := len.
+  void SetValue(int len, double v);
+  // name, len and the first len values of other.
+  void SetBian(const Tbian& other);
+  // len := len; value[i] := values[i] for i < len.
+  void SetDouble(const double* values, int len);
+  // name, len and every slot of other.
+  void Clone(const Tbian& other);
+
+  double* GETVALUE() { return value.data(); }
+  const double* GETVALUE() const { return value.data(); }
+
+  // Position of x in a series whose values ascend, found by bisection: the
+  // bar holding x, or the bar whose value is the first above x when x falls
+  // between two bars. -1 when nothing is found. Used to find the bar of a date.
+  int IndexOfValue(double x) const;
+
+  TDoubleArray value{};
+  std::string name;
+  int len = 0;
+};
+
+// len clamped into 0 ... Tbian::kCapacity.
+inline int ClampLen(long long len) {
+  return len < 0 ? 0 : len > Tbian::kCapacity ? Tbian::kCapacity : static_cast<int>(len);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,133 @@
+// The built-in formula catalogue: its entries in order, titles, groups and
+// the exact texts; and loading formulas from files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/base64.h"
+#include "base/prompter.h"
+#include "base/textcodec.h"
+#include "formula/funcstr.h"
+#include "formula/tgs.h"
+#include "tests/formula/bars.h"
+
+namespace tessaly {
+namespace {
+
+TEST(Catalogue, EntriesInOrderWithGroupsAndTitles) {
+  TFuncStr cat;
+  ASSERT_EQ(cat.Count, 39);
+  std::vector<std::string> all, advanced;
+  cat.GetList(-1, &all);
+  cat.GetList(2, &advanced);
+  EXPECT_EQ(testing::Join(all),
+            "自动测试\nMA\nVOL\nMACD\nBOLL\nRSI\nKDJ\nCCI\nDMA\nATR\nDMI\nFSL\nTRIX\nBRAR\nCR\nVR\nOBV\nASI\nEMV\n"
+            "WR\nSAR\nROC\nMTM\nPSY\nMCST\nBIAS\nMIKE\nWVAD\nBDT\nDB6\nBTX\nTWR\nEXPMA\nFS\nPBX\nLB\nFSVOL\nTEST\n"
+            "TEST1\n");
+  EXPECT_EQ(testing::Join(advanced), "BDT\nDB6\nBTX\nTWR\nEXPMA\nFS\nPBX\nLB\nFSVOL\nTEST\nTEST1\n");
+
+  auto title = [&](const std::string& name) {
+    for (int i = 0; i < cat.Count; ++i) {
+      if (cat.FNameList[i] == name) return cat.FTitleList[i];
+    }
+    return std::string("?");
+  };
+  EXPECT_EQ(title("MACD"), "平滑异同平均");
+  EXPECT_EQ(title("KDJ"), "经典版KDJ");
+  EXPECT_EQ(title("DB6"), "波段图");
+  EXPECT_EQ(title("BDT"), "波段图");
+  EXPECT_EQ(title("MCST"), "市场成本");  // its title line comes last
+  EXPECT_EQ(title("自动测试"), "");
+  EXPECT_EQ(title("TEST"), "");
+  EXPECT_EQ(title("TEST1"), "");
+}
+
+TEST(Catalogue, TextsAreTheShippedLinesJoinedByCrLf) {
+  TFuncStr cat;
+  EXPECT_EQ(cat.GetStr("vol"),
+            "TECHNAME:=VOL;\r\nTECHTITLE:=成交量;\r\nDRAWK:=FALSE;\r\nM1:=INPUT(2,500,5,5);\r\n"
+            "M2:=INPUT(2,500,10,10);\r\nVOLUME:VOL,VOLSTICK;\r\nMAVOL1:MA(VOLUME,M1);\r\nMAVOL2:MA(VOLUME,M2);");
+  EXPECT_NE(cat.GetStr("FSL").find("\r\nLC:= REF(CLOSE,1); \r\n"), std::string::npos);
+  EXPECT_NE(cat.GetStr("FSL").find("TECHNAME:=分水线;"), std::string::npos);
+  EXPECT_NE(cat.GetStr("LB").find("TECHNAME:=量比;"), std::string::npos);
+  EXPECT_EQ(cat.GetStr("MACDX"), "");
+
+  // Usage notes: their number per formula, "#" lines in PSY and MIKE.
+  const struct {
+    int line;
+    const char* name;
+    int notes;
+    char mark;
+  } cases[] = {
+      {__LINE__, "MA", 2, '*'},   {__LINE__, "MACD", 9, '*'}, {__LINE__, "DMI", 8, '*'},
+      {__LINE__, "PSY", 3, '#'},  {__LINE__, "MIKE", 3, '#'}, {__LINE__, "EXPMA", 5, '*'},
+      {__LINE__, "ATR", 0, '*'},  {__LINE__, "TEST1", 3, '*'},  // TEST1: statements switched off
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "line " << c.line << ": " << c.name);
+    std::string text = cat.GetStr(c.name);
+    int notes = 0;
+    for (size_t p = 0; p < text.size();) {
+      size_t e = text.find("\r\n", p);
+      if (text[p] == c.mark) ++notes;
+      p = e == std::string::npos ? text.size() : e + 2;
+    }
+    EXPECT_EQ(notes, c.notes);
+  }
+}
+
+TEST(Catalogue, AddKeepsTheFirstEntryAndDerivesTheTitle) {
+  TFuncStr cat;
+  cat.Add("ma", "other", 2);
+  EXPECT_EQ(cat.Count, 39);
+  cat.Add("mine", "X:C;\r\ntechtitle:=Mine Title;\r\n", 2);
+  EXPECT_EQ(cat.Count, 40);
+  EXPECT_EQ(cat.FNameList.back(), "MINE");
+  EXPECT_EQ(cat.FTitleList.back(), "MINE TITLE");
+  EXPECT_EQ(TFuncStr().Count, 39);  // a fresh catalogue has the built-ins only
+}
+
+class FormulaFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("tessaly_formula_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Write(const std::string& name, const std::string& content) {
+    auto path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(FormulaFile, LoadsBase64OfTheSystemCodePage) {
+  TGS gs;
+  testing::Feed(gs, testing::SixBars());
+  // GB18030 text, encoded, broken over lines, with zero bytes at the end.
+  std::string encoded = Base64Encode(Utf8ToGb18030("收盘:CLOSE;\r\n开盘:OPEN;") + std::string(2, '\0'));
+  encoded.insert(8, "\r\n ");
+  std::string path = Write("a.wfc", encoded);
+  ASSERT_TRUE(gs.loadprogram(path, "")) << gs.FErrorString;
+  EXPECT_EQ(gs.GetProgText(), "收盘:CLOSE;\r\n开盘:OPEN;");
+  EXPECT_EQ(gs.FFileName, path);
+  EXPECT_EQ(testing::Join(gs.LineName), "syline=收盘::colorwhite,\nsyline=开盘::coloryellow,\n");
+}
+
+TEST_F(FormulaFile, MissingFileAndTranslationErrors) {
+  TGS gs;
+  RecordingPrompter prompter;
+  gs.FPrompter = &prompter;
+  std::string missing = (dir_ / "none.wfc").string();
+  EXPECT_FALSE(gs.loadprogram(missing, ""));
+  EXPECT_EQ(gs.FErrorString, "公式文件: " + missing + " 不存在!");
+
+  std::string bad = Write("bad.wfc", Base64Encode("X:C+;"));
+  EXPECT_FALSE(gs.loadprogram(bad, ""));
+  EXPECT_EQ(testing::Join(prompter.texts()), "第 1 行:运算符不配匹!\n");
+}
+
+}  // namespace
+}  // namespace tessaly
