@@ -24,7 +24,9 @@ Database& Database::operator=(Database&& other) noexcept {
 bool Database::open(const std::filesystem::path& file, OpenMode mode) {
   close();
   error_.clear();
-  int flags = SQLITE_OPEN_FULLMUTEX;
+  // A connection lives within one call on one thread, so the engine's
+  // per-connection mutex would only cost time.
+  int flags = SQLITE_OPEN_NOMUTEX;
   switch (mode) {
     case OpenMode::kReadWrite:
       flags |= SQLITE_OPEN_READWRITE;
@@ -100,6 +102,7 @@ Statement::Statement(Database& db, std::string_view sql) : db_(db) {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
   }
+  columns_ = stmt_ ? sqlite3_column_count(stmt_) : 0;
 }
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
@@ -156,7 +159,7 @@ bool Statement::reset() {
   return true;
 }
 
-int Statement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+int Statement::columnCount() const { return columns_; }
 
 std::string Statement::columnName(int column) const {
   const char* name = stmt_ ? sqlite3_column_name(stmt_, column) : nullptr;
@@ -174,7 +177,7 @@ int Statement::columnIndex(std::string_view name) const {
 }
 
 std::string Statement::text(int column) const {
-  if (!stmt_ || column < 0 || column >= columnCount()) return {};
+  if (column < 0 || column >= columns_) return {};
   const unsigned char* t = sqlite3_column_text(stmt_, column);
   if (!t) return {};
   return std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
@@ -182,10 +185,12 @@ std::string Statement::text(int column) const {
 
 std::string Statement::text(std::string_view name) const { return text(columnIndex(name)); }
 
-int64_t Statement::int64(int column) const { return stmt_ ? sqlite3_column_int64(stmt_, column) : 0; }
+int64_t Statement::int64(int column) const {
+  return column >= 0 && column < columns_ ? sqlite3_column_int64(stmt_, column) : 0;
+}
 
 bool Statement::isNull(int column) const {
-  return !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+  return column < 0 || column >= columns_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
 Transaction::~Transaction() {

@@ -101,6 +101,7 @@ class Statement {
  private:
   Database& db_;
   sqlite3_stmt* stmt_ = nullptr;
+  int columns_ = 0;  // fixed once prepared
 };
 
 class Transaction {

@@ -1,0 +1,288 @@
+// tessaly-cli account: replays a scripted trading session against the
+// simulated account and, with --home and --user, against that user's journal,
+// so a session can be reproduced and checked without the window.
+//
+// The session starts the way the program does: default contract parameters,
+// an account with 10000 of funds, the login's journal checks, the user's saved
+// state, and the stock parameters of the fee boxes (3 and 5 per mille).
+// Trades are journalled as order entry journals them, with a placeholder
+// picture path (no picture is written).
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/cformat.h"
+#include "base/programfolder.h"
+#include "base/rowkey.h"
+#include "tools/cli/command.h"
+#include "trading/account.h"
+#include "trading/feetable.h"
+#include "trading/journal.h"
+#include "trading/sxf.h"
+#include "trading/tradeparams.h"
+#include "trading/traderecord.h"
+
+namespace tessaly::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "account [--home DIR --user NAME] [--script FILE]   scripted trading session (stdin without --script)";
+
+constexpr const char* kScriptHelp =
+    "commands, one per line ('#' starts a comment):\n"
+    "  funds X            set the available funds\n"
+    "  fees BUY SELL      fee boxes in per mille, applied as at an instrument load\n"
+    "  code TEXT          instrument code, applied as at an instrument load\n"
+    "  price P [DATE TIME]  current price (revalues); DATE TIME of the newest bar, e.g. 20231117 931\n"
+    "  slippage N         slippage in 0.0001 price units\n"
+    "  buy Q | sell Q | short Q | cover Q\n"
+    "  reset X            initialise the account (and the user's journal) with capital X\n"
+    "  position           the account's position report\n"
+    "  save [LAST START [FILE]]  save the account state and replay place in the journal\n"
+    "  trades | stats | equity   the journal view's queries\n";
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+class Session {
+ public:
+  // Returns 0, or the exit code that ends the run.
+  int Start(const std::string& home, const std::string& user);
+  int Run(std::istream& in);
+
+ private:
+  int Line(int number, const std::vector<std::string>& w);
+  // False only when the journal failed; a refusal is printed and is no failure.
+  bool Trade(const std::string& verb, const std::string& quantity);
+  int JournalFailed(int number);
+  void ApplyParams() { ApplyTradeParams(params_, account_, buyFee_, sellFee_, code_); }
+  void PrintFields() const;
+  bool Number(const std::string& text, double* v, int line);
+
+  TSxf params_;
+  TqhAcount account_;
+  std::unique_ptr<Journal> journal_;
+  std::string user_;
+  std::string buyFee_ = "3", sellFee_ = "5", code_ = "000001";
+  std::string barText_ = TradeDateText(0, 0);  // the newest bar's date-time
+  ReplayPlace place_;
+  std::string fileName_;
+};
+
+int Session::Start(const std::string& home, const std::string& user) {
+  params_.Create(10, 0.003, 0.003, 0.2);
+  account_.Create(0, 0, 0, 0, 10000);
+  account_.sxf = params_.defsxf;
+  if (!user.empty()) {
+    user_ = user;
+    std::error_code ec;
+    fs::create_directories(home, ec);
+    if (ec) return Fail("cannot make " + home + ": " + ec.message());
+    std::string error;
+    if (!EnsureFeeTable(ResolvePath(home, "sxf.db"), &error)) return Fail("sxf.db: " + error);
+    journal_ = std::make_unique<Journal>(ResolvePath(home, "log.mt3"));
+    bool reset = false;
+    if (!journal_->CreateIfMissing() || !journal_->EnsureUserJournal(user_, &reset) ||
+        !journal_->LoadUserState(user_, account_, &place_)) {
+      std::fprintf(stderr, "tessaly-cli: %s: %s\n", journal_->file().c_str(), journal_->error().c_str());
+      return 1;
+    }
+    const char* how = reset ? "new journal" : place_.restored ? "restored" : "no saved state, reset";
+    std::printf("user %s: %s start=%d last=%d\n", user_.c_str(), how, place_.startRow, place_.lastRow);
+  }
+  ApplyParams();
+  PrintFields();
+  return 0;
+}
+
+void Session::PrintFields() const {
+  const TqhAcount& a = account_;
+  std::printf(
+      "zzc=%s gpsz=%s kyzj=%s jsj=%s Fdyk=%s Bzjzy=%s dtqy=%s zjfse=%s fSxf=%s ddcc=%s kdcc=%s zdkm=%s "
+      "ykbl=%s ddccj=%s kdccj=%s\n",
+      Fixed4(a.zzc()).c_str(), Fixed4(a.gpsz()).c_str(), Fixed4(a.kyzj()).c_str(), Fixed4(a.jsj()).c_str(),
+      Fixed4(a.Fdyk()).c_str(), Fixed4(a.Bzjzy()).c_str(), Fixed4(a.dtqy()).c_str(), Fixed4(a.zjfse()).c_str(),
+      Fixed4(a.fSxf()).c_str(), Fixed4(a.ddcc).c_str(), Fixed4(a.kdcc).c_str(), Fixed4(a.zdkm).c_str(),
+      Fixed4(a.ykbl).c_str(), Fixed4(a.ddccj).c_str(), Fixed4(a.kdccj).c_str());
+}
+
+bool Session::Number(const std::string& text, double* v, int line) {
+  if (ParseNumber(text, v)) return true;
+  Fail("line " + std::to_string(line) + ": '" + text + "' is not a number");
+  return false;
+}
+
+int Session::JournalFailed(int number) {
+  std::fprintf(stderr, "tessaly-cli: line %d: %s\n", number, journal_->error().c_str());
+  return 1;
+}
+
+int Session::Run(std::istream& in) {
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto hash = line.find('#');
+    const std::vector<std::string> w = Words(hash == std::string::npos ? line : line.substr(0, hash));
+    if (w.empty()) continue;
+    std::printf("> %s\n", line.c_str());
+    if (int rc = Line(number, w)) return rc;
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+int Session::Line(int number, const std::vector<std::string>& w) {
+  const std::string& verb = w[0];
+  const auto want = [&](size_t lo, size_t hi) {
+    if (w.size() - 1 >= lo && w.size() - 1 <= hi) return true;
+    Fail("line " + std::to_string(number) + ": wrong number of arguments for '" + verb + "'");
+    return false;
+  };
+  double v = 0;
+  if (verb == "funds") {
+    if (!want(1, 1) || !Number(w[1], &v, number)) return 2;
+    account_.Fkyzj = v;
+  } else if (verb == "fees") {
+    if (!want(2, 2)) return 2;
+    buyFee_ = w[1];
+    sellFee_ = w[2];
+    ApplyParams();
+  } else if (verb == "code") {
+    if (!want(1, 1)) return 2;
+    code_ = w[1];
+    ApplyParams();
+  } else if (verb == "price") {
+    if (!want(1, 3)) return 2;
+    if (w.size() == 3) return Fail("line " + std::to_string(number) + ": price takes P or P DATE TIME");
+    if (!Number(w[1], &v, number)) return 2;
+    if (w.size() == 4) {
+      double date = 0, time = 0;
+      if (!Number(w[2], &date, number) || !Number(w[3], &time, number)) return 2;
+      barText_ = TradeDateText(date, time);
+    }
+    account_.Setjsj(v);
+  } else if (verb == "slippage") {
+    if (!want(1, 1) || !Number(w[1], &v, number)) return 2;
+    account_.huaPoint = static_cast<int32_t>(v);
+  } else if (verb == "buy" || verb == "sell" || verb == "short" || verb == "cover") {
+    if (!want(1, 1) || !Number(w[1], &v, number)) return 2;
+    if (!Trade(verb, w[1])) return JournalFailed(number);
+  } else if (verb == "reset") {
+    if (!want(1, 1)) return 2;
+    account_.csh(NumberOr(w[1], 0));
+    ApplyParams();
+    if (journal_ && !journal_->ResetUserJournal(user_, w[1])) return JournalFailed(number);
+    account_.Setjsj(0);
+  } else if (verb == "position") {
+    if (!want(0, 0)) return 2;
+    std::printf("%s\n", account_.GetQhPosition().c_str());
+    return 0;
+  } else if (verb == "save" || verb == "trades" || verb == "stats" || verb == "equity") {
+    if (!journal_) return Fail("line " + std::to_string(number) + ": '" + verb + "' needs --home and --user");
+    if (verb == "save") {
+      if (!want(0, 3)) return 2;
+      double last = place_.lastRow, start = place_.startRow;
+      if (w.size() >= 3 && (!Number(w[1], &last, number) || !Number(w[2], &start, number))) return 2;
+      if (w.size() == 2) return Fail("line " + std::to_string(number) + ": save takes LAST START [FILE]");
+      place_.lastRow = static_cast<int>(last);
+      place_.startRow = static_cast<int>(start);
+      if (w.size() == 4) fileName_ = w[3];
+      if (!journal_->SaveUserState(user_, account_, place_.lastRow, fileName_, place_.startRow))
+        return JournalFailed(number);
+    } else if (verb == "trades") {
+      std::vector<TradelogRow> rows;
+      if (!journal_->ListTrades(user_, &rows)) return JournalFailed(number);
+      int n = 0;
+      for (const TradelogRow& r : rows)
+        std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", ++n, r.sStockCode.c_str(), r.sDate.c_str(),
+                    r.sTradeDirect.c_str(), r.sPrice.c_str(), r.sQuantity.c_str(), r.sTradeTurnover.c_str(),
+                    r.sCommission.c_str(), r.sProfit.c_str(), r.sRemain.c_str(), r.sTime.c_str(),
+                    r.sPicPath.c_str());
+    } else if (verb == "stats") {
+      TradeStatistics s;
+      if (!journal_->Statistics(user_, &s)) return JournalFailed(number);
+      std::printf("sump=%s sumcom=%s jyl=%s maxp=%s minp=%s profitable=%lld losing=%lld\n", s.sump.c_str(),
+                  s.sumcom.c_str(), s.jyl.c_str(), s.maxp.c_str(), s.minp.c_str(),
+                  static_cast<long long>(s.ylcs), static_cast<long long>(s.kscs));
+    } else {
+      std::vector<PropertyRow> rows;
+      if (!journal_->EquityPoints(user_, &rows)) return JournalFailed(number);
+      for (const PropertyRow& r : rows)
+        std::printf("%s\t%s\t%s\n", r.SNo.c_str(), r.sProperty.c_str(), r.sTime.c_str());
+    }
+    return 0;
+  } else {
+    return Fail("line " + std::to_string(number) + ": unknown command '" + verb + "'\n" + kScriptHelp);
+  }
+  PrintFields();
+  return 0;
+}
+
+// One order as order entry executes it: the account prices it at the
+// current price; an accepted trade is journalled before the account is
+// revalued (the equity point needs the revaluation from before the trade),
+// then the panel refresh revalues it.
+bool Session::Trade(const std::string& verb, const std::string& quantity) {
+  const double q = NumberOr(quantity, 0);
+  const double p = account_.Fjsj;
+  bool ok = false;
+  const char* direction = nullptr;
+  if (verb == "buy") {
+    ok = account_.buyopen(p, q);
+    direction = kDirectBuy;
+  } else if (verb == "sell") {
+    ok = account_.buyClose(p, q);
+    direction = kDirectSell;
+  } else if (verb == "short") {
+    ok = account_.sellopen(p, q);
+    direction = kDirectShortOpen;
+  } else {
+    ok = account_.sellClose(p, q);
+    direction = kDirectShortCover;
+  }
+  if (!ok) {
+    std::printf("refused: %s\n", account_.sError.c_str());
+    return true;
+  }
+  std::printf("trade: %s quantity=%s price=%s fee=%s amount=%s remain=%s profit=%s\n", direction,
+              quantity.c_str(), Fixed4(account_.Fjsj).c_str(), Fixed4(account_.Ffsxf).c_str(),
+              Fixed4(account_.Fzjfse).c_str(), Fixed4(account_.Fkyzj).c_str(),
+              TradeProfitText(direction, account_).c_str());
+  if (journal_ && !RecordTrade(*journal_, account_, direction, TradeContext{user_, code_, barText_, quantity},
+                               PicturePathOf(NewRowKey())))
+    return false;
+  account_.Setjsj(0);
+  return true;
+}
+
+int RunAccount(const std::vector<std::string>& args) {
+  Options opt;
+  if (!opt.parse(args, {"home", "user", "script"}, {"help"})) return Fail(opt.error() + "\nusage: " + kUsage);
+  if (opt.has("help")) {
+    std::printf("usage: tessaly-cli %s\n%s", kUsage, kScriptHelp);
+    return 0;
+  }
+  if (opt.has("home") != opt.has("user")) return Fail("--home and --user go together");
+  if (opt.has("user") && opt.get("user").empty()) return Fail("--user needs a name");
+  Session session;
+  if (int rc = session.Start(opt.get("home"), opt.get("user"))) return rc;
+  if (opt.has("script")) {
+    std::ifstream in(opt.get("script"), std::ios::binary);
+    if (!in) return Fail("cannot read " + opt.get("script"));
+    return session.Run(in);
+  }
+  return session.Run(std::cin);
+}
+
+const Registrar kRegister("account", kUsage, RunAccount);
+
+}  // namespace
+}  // namespace tessaly::cli
