@@ -23,26 +23,29 @@ std::string_view Trim(std::string_view s) {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
-// Replaces every occurrence of from (ASCII case ignored) by to, left to right.
+// Replaces every occurrence of from (ASCII case ignored) by to, left to
+// right. Every pattern used here starts with a character that is no letter,
+// so candidates are found with a plain search for it.
 void ReplaceIgnoreCase(std::string* s, std::string_view from, std::string_view to) {
-  if (s->size() < from.size()) return;
+  size_t p = s->find(from[0]);
+  if (p == std::string::npos) return;
   std::string out;
-  bool changed = false;
-  size_t i = 0;
-  while (i < s->size()) {
-    bool match = i + from.size() <= s->size();
-    for (size_t k = 0; match && k < from.size(); ++k) match = LowerAscii((*s)[i + k]) == LowerAscii(from[k]);
-    if (match) {
-      if (!changed) out.assign(*s, 0, i);
-      changed = true;
-      out += to;
-      i += from.size();
-    } else {
-      if (changed) out += (*s)[i];
-      ++i;
+  size_t copied = 0;
+  for (; p != std::string::npos; p = s->find(from[0], p)) {
+    bool match = p + from.size() <= s->size();
+    for (size_t k = 1; match && k < from.size(); ++k) match = LowerAscii((*s)[p + k]) == LowerAscii(from[k]);
+    if (!match) {
+      ++p;
+      continue;
     }
+    out.append(*s, copied, p - copied);
+    out += to;
+    p += from.size();
+    copied = p;
   }
-  if (changed) *s = std::move(out);
+  if (copied == 0) return;
+  out.append(*s, copied, std::string::npos);
+  *s = std::move(out);
 }
 
 // Full-width forms U+FF01...U+FF5E become ASCII, U+3000 a blank.

@@ -15,14 +15,24 @@ const std::vector<TModalStr>& CommentTable() {
 
 std::string GetModalStr(std::string_view text, const std::vector<TModalStr>& table, uint32_t keep) {
   auto kept = [keep](uint8_t kind) { return kind < 32 && (keep & (1u << kind)) != 0; };
+  // Only a character that starts some rBegin can open a region.
+  bool opener[256] = {};
+  for (const TModalStr& row : table) {
+    if (!row.rBegin.empty()) opener[static_cast<unsigned char>(row.rBegin[0])] = true;
+  }
   std::string out;
   out.reserve(text.size());
   uint8_t state = 0;
   const TModalStr* region = nullptr;
   size_t i = 0;
   while (i < text.size()) {
-    std::string_view rest = text.substr(i);
+    const std::string_view rest = text.substr(i);
     if (state == 0) {
+      if (!opener[static_cast<unsigned char>(text[i])]) {
+        if (kept(0)) out += text[i];
+        ++i;
+        continue;
+      }
       const TModalStr* open = nullptr;
       for (const TModalStr& row : table) {
         if (!row.rBegin.empty() && rest.starts_with(row.rBegin)) {
@@ -41,7 +51,7 @@ std::string GetModalStr(std::string_view text, const std::vector<TModalStr>& tab
       i += open->rBegin.size();
       continue;
     }
-    if (!region->rEnd.empty() && rest.starts_with(region->rEnd)) {
+    if (!region->rEnd.empty() && text[i] == region->rEnd[0] && rest.starts_with(region->rEnd)) {
       out += kept(state) ? region->rEnd : region->rAppend;
       i += region->rEnd.size();
       state = 0;
