@@ -60,7 +60,7 @@ fs::path ResolvePath(const fs::path& root, std::string_view relative) {
   return cur;
 }
 
-bool ReadWholeFile(const fs::path& path, std::string* out, std::string* error) {
+bool ReadWholeFile(const fs::path& path, std::string* out, std::string* error, size_t zeroPadding) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot open " + path.string();
@@ -73,7 +73,7 @@ bool ReadWholeFile(const fs::path& path, std::string* out, std::string* error) {
     if (error) *error = "cannot read " + path.string();
     return false;
   }
-  out->resize(static_cast<size_t>(size));
+  out->assign(static_cast<size_t>(size) + zeroPadding, '\0');
   if (size > 0 && !in.read(out->data(), size)) {
     if (error) *error = "cannot read " + path.string();
     return false;

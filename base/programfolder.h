@@ -23,8 +23,11 @@ fs::path ChooseProgramFolder(const std::string& home_arg, const fs::path& exe_di
 // Resolve a documented relative path under root, case-insensitively.
 fs::path ResolvePath(const fs::path& root, std::string_view relative);
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const fs::path& path, std::string* out, std::string* error = nullptr);
+// Reads a whole file; false when it cannot be opened or read. With
+// zeroPadding, that many zero bytes follow the contents in *out (and are
+// part of its size), so a parser may read a word past the end.
+bool ReadWholeFile(const fs::path& path, std::string* out, std::string* error = nullptr,
+                   size_t zeroPadding = 0);
 // Writes a whole file through a temporary beside it and a rename, so a crash
 // or a full disk never leaves a half-written file behind.
 bool WriteWholeFileAtomic(const fs::path& path, std::string_view data, std::string* error = nullptr);

@@ -100,20 +100,32 @@ std::optional<int64_t> PeriodKeyMs(TWeekStyle period, const BarClock& c) {
   return std::nullopt;
 }
 
-void TableKeysMs(const BarClock& c, int64_t keys[13], bool valid[13]) {
-  if (!c.dateValid) {
+DayKeys MakeDayKeys(int32_t date) {
+  DayKeys d;
+  d.date = date;
+  d.clock = MakeBarClock(0, date);
+  if (d.clock.dateValid) {
+    d.weekMs = *PeriodKeyMs(TWeekStyle::wsWeek, d.clock);
+    d.monthMs = *PeriodKeyMs(TWeekStyle::wsMonth, d.clock);
+  }
+  return d;
+}
+
+void TableKeysMs(const DayKeys& d, int32_t time, int64_t keys[13], bool valid[13]) {
+  if (!d.clock.dateValid) {
     for (int i = 0; i < 13; ++i) valid[i] = false;
     return;
   }
-  const int64_t day = DayMs(c);
-  const bool hourOk = c.hour >= 0 && c.hour <= 23;
-  const bool minuteOk = hourOk && c.minute >= 0 && c.minute <= 59;
-  const int64_t hourMs = day + c.hour * kMsPerHour;
+  const int hour = time / 100, minute = time % 100;
+  const int64_t day = DayMs(d.clock);
+  const bool hourOk = hour >= 0 && hour <= 23;
+  const bool minuteOk = hourOk && minute >= 0 && minute <= 59;
+  const int64_t hourMs = day + hour * kMsPerHour;
   const auto grid = [&](int i, int step) {
-    keys[i] = hourMs + (c.minute + step - 1) / step * step * kMsPerMinute;
+    keys[i] = hourMs + (minute + step - 1) / step * step * kMsPerMinute;
     valid[i] = minuteOk;
   };
-  keys[0] = hourMs + c.minute * kMsPerMinute;
+  keys[0] = hourMs + minute * kMsPerMinute;
   valid[0] = true;
   grid(1, 3);
   grid(2, 5);
@@ -121,13 +133,13 @@ void TableKeysMs(const BarClock& c, int64_t keys[13], bool valid[13]) {
   grid(4, 15);
   grid(5, 30);
   grid(6, 60);
-  keys[7] = day + (c.hour / 2 + 1) * 2 * kMsPerHour;
-  keys[8] = day + (c.hour / 4 + 1) * 4 * kMsPerHour;
-  keys[9] = day + (c.hour / 8 + 1) * 8 * kMsPerHour;
+  keys[7] = day + (hour / 2 + 1) * 2 * kMsPerHour;
+  keys[8] = day + (hour / 4 + 1) * 4 * kMsPerHour;
+  keys[9] = day + (hour / 8 + 1) * 8 * kMsPerHour;
   valid[7] = valid[8] = valid[9] = hourOk;
   keys[10] = day;
-  keys[11] = (c.serial + (5 - IsoWeekday(c.serial))) * kMsPerDay + kTickAfterMidnight;
-  keys[12] = (c.serial - c.day + DaysInMonth(c.year, c.month)) * kMsPerDay + kTickAfterMidnight;
+  keys[11] = d.weekMs;
+  keys[12] = d.monthMs;
   valid[10] = valid[11] = valid[12] = true;
 }
 

@@ -37,10 +37,18 @@ BarClock MakeBarClock(double time, double date);
 BarClock MakeBarClock(int32_t time, int32_t date);
 std::optional<int64_t> PeriodKeyMs(TWeekStyle period, const BarClock& c);
 
+// What the keys need of a date, worked out once for all bars of that day.
+struct DayKeys {
+  int32_t date = -1;  // the yyyymmdd number these are for
+  BarClock clock;     // its date fields (the time fields unused)
+  int64_t weekMs = 0, monthMs = 0;
+};
+DayKeys MakeDayKeys(int32_t date);
+
 // The keys of one bar for the thirteen period tables wsmin1 .. wsMonth at
 // once (the same values as PeriodKeyMs); valid[i] false where there is no
-// key. This is the replay's hot path: it shares the day, the hour check
-// and the calendar work between the periods.
-void TableKeysMs(const BarClock& c, int64_t keys[13], bool valid[13]);
+// key. This is the replay's hot path: the day's calendar work comes from
+// `day` (made for the bar's date), the rest is a few integer operations.
+void TableKeysMs(const DayKeys& day, int32_t time, int64_t keys[13], bool valid[13]);
 
 }  // namespace tessaly

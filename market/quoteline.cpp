@@ -27,7 +27,44 @@ int32_t StampOf(double v) {
 
 }  // namespace
 
-Price TakeBar(std::string_view* text, int row, bool* ok) {
+namespace {
+
+// Reads a run of decimal digits at c (not past end) into *m, eight at a
+// time: the bytes are tested for digits and combined as one word. With
+// Padded, eight bytes may be read past end (the loader pads its buffer);
+// otherwise words are read only where they fit.
+template <bool Padded>
+__attribute__((always_inline)) inline const char* DigitRun(const char* c, const char* end, uint64_t* m, int* digits) {
+  while (Padded || end - c >= 8) {
+    uint64_t w;
+    std::memcpy(&w, c, 8);
+    const uint64_t x = w ^ 0x3030303030303030ULL;  // digits become 0..9
+    // High bit of each byte that is not a digit: x > 9, or x >= 0x80.
+    const uint64_t nonDigit = (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+    int k = nonDigit ? __builtin_ctzll(nonDigit) / 8 : 8;
+    if (k > end - c) k = static_cast<int>(end - c);
+    if (k == 0) return c;
+    // Left-align the k digits so the lower bytes act as leading zeros,
+    // then combine pairs, quads and the two halves.
+    uint64_t y = k == 8 ? x : x << (8 * (8 - k));
+    y = (y * 10 + (y >> 8)) & 0x00FF00FF00FF00FFULL;
+    y = (y * 100 + (y >> 16)) & 0x0000FFFF0000FFFFULL;
+    y = (y * 10000 + (y >> 32)) & 0xFFFFFFFFULL;
+    static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    // Past 19 digits the value is not kept (the field goes to the general
+    // reader); the run is still consumed.
+    if (*digits + k <= 19) *m = *m * kScale[k] + y;
+    *digits += k;
+    c += k;
+    if (k < 8) return c;
+  }
+  for (; c < end && static_cast<unsigned>(*c - '0') < 10; ++c, ++*digits)
+    if (*digits < 19) *m = *m * 10 + static_cast<uint64_t>(*c - '0');
+  return c;
+}
+
+template <bool Padded>
+Price TakeBarImpl(std::string_view* text, int row, bool* ok) {
   const char* c = text->data();
   const char* end = c + text->size();
   double v[kMaxFields];
@@ -44,11 +81,13 @@ Price TakeBar(std::string_view* text, int row, bool* ok) {
     if (c < end && (*c == '-' || *c == '+')) neg = *c++ == '-';
     uint64_t m = 0;
     int digits = 0, fraction = 0;
-    for (; c < end && static_cast<unsigned>(*c - '0') < 10; ++c, ++digits) m = m * 10 + static_cast<uint64_t>(*c - '0');
-    if (c < end && *c == '.')
-      for (++c; c < end && static_cast<unsigned>(*c - '0') < 10; ++c, ++digits, ++fraction)
-        m = m * 10 + static_cast<uint64_t>(*c - '0');
-    bool fast = digits > 0 && digits <= 19 && m <= (1ULL << 53);
+    c = DigitRun<Padded>(c, end, &m, &digits);
+    if (c < end && *c == '.') {
+      const int before = digits;
+      c = DigitRun<Padded>(c + 1, end, &m, &digits);
+      fraction = digits - before;
+    }
+    bool fast = digits > 0 && digits <= 19 && m <= (1ULL << 53) && fraction <= 22;
     if (c < end && *c != ',' && !IsLineEnd(*c)) {
       fast = false;
       while (c < end && *c != ',' && !IsLineEnd(*c)) ++c;
@@ -91,6 +130,12 @@ Price TakeBar(std::string_view* text, int row, bool* ok) {
   p.Scje = v[i++];
   return p;
 }
+
+}  // namespace
+
+Price TakeBar(std::string_view* text, int row, bool* ok) { return TakeBarImpl<false>(text, row, ok); }
+
+Price TakeBarPadded(std::string_view* text, int row, bool* ok) { return TakeBarImpl<true>(text, row, ok); }
 
 Price ParseBarLine(std::string_view line, int row, bool* ok) { return TakeBar(&line, row, ok); }
 

@@ -2,6 +2,7 @@
 // replaycursor.cpp.
 #include "market/tstock.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
@@ -22,8 +23,11 @@ namespace {
 constexpr int64_t kProgressEvery = 1 << 16;
 // Tables up to wsMin480 and the day/week tables tell periods apart within
 // 54 seconds; the month table (and anything longer) within two minutes.
-constexpr int64_t kShortToleranceMs = 54000;   // 0.000625 day
-constexpr int64_t kLongToleranceMs = 120000;   // 1/720 day
+// Two bars are in one period when their keys are closer than this: 54 s
+// (0.000625 day) for the tables up to the week, 2 minutes (1/720 day) for
+// the month.
+constexpr int64_t kToleranceMs[kPeriodTableCount] = {54000, 54000, 54000, 54000, 54000, 54000, 54000,
+                                                     54000, 54000, 54000, 54000, 54000, 120000};
 
 }  // namespace
 
@@ -43,13 +47,14 @@ void Tstock::reportBadLine(int row) {
 
 bool Tstock::readAndParse() {
   std::string bytes;
-  if (!ReadWholeFile(fileName, &bytes, &loadError)) return false;
+  constexpr size_t kPadding = 8;  // TakeBarPadded reads a word at a time
+  if (!ReadWholeFile(fileName, &bytes, &loadError, kPadding)) return false;
   loadError.clear();
 
   // Bars are ASCII in either encoding (no GB18030 trail byte is a comma or
   // a line end), so the lines are cut from the raw bytes and only the last
   // line is decoded, for the footer test.
-  std::string_view text(bytes);
+  std::string_view text(bytes.data(), bytes.size() - kPadding);
   const bool utf8 = IsValidUtf8(text);
   if (utf8 && HasUtf8Bom(text)) text.remove_prefix(3);
   size_t lastStart = 0;
@@ -64,7 +69,7 @@ bool Tstock::readAndParse() {
   const int64_t total = static_cast<int64_t>(text.size());
   for (int row = 0; !text.empty(); ++row) {
     bool ok;
-    Fp.push_back(TakeBar(&text, row, &ok));
+    Fp.push_back(TakeBarPadded(&text, row, &ok));
     if (!ok) reportBadLine(row);
     if (onProgress && (row + 1) % kProgressEvery == 0) onProgress(total - static_cast<int64_t>(text.size()), total);
   }
@@ -114,22 +119,23 @@ void Tstock::ClearPeriodTables() {
 
 void Tstock::FoldBar(const Price& bar, bool clearFirst) {
   if (clearFirst) ClearPeriodTables();
-  const BarClock clock = MakeBarClock(bar.Ssj, bar.Srq);
+  // Bars of one day share its calendar work.
+  if (dayKeys_.date != bar.Srq) dayKeys_ = MakeDayKeys(bar.Srq);
+  const BarClock& clock = dayKeys_.clock;
   // DMP[i].nperiod == i for every table, so the keys come in table order.
   int64_t keys[kPeriodTableCount];
   bool valid[kPeriodTableCount];
-  TableKeysMs(clock, keys, valid);
+  TableKeysMs(dayKeys_, bar.Ssj, keys, valid);
   for (size_t i = 0; i < DMP.size(); ++i) {
     NperdPrice& t = DMP[i];
     assert(Ord(t.nperiod) == static_cast<int>(i));
-    const std::optional<int64_t> k = valid[i] ? std::optional<int64_t>(keys[i]) : std::nullopt;
-    const int64_t tol = i < static_cast<size_t>(Ord(TWeekStyle::wsMonth)) ? kShortToleranceMs : kLongToleranceMs;
     // A bar without a key, or following an entry without one, opens an
     // entry of its own: it can never be merged into an unrelated period.
-    if (!t.value.empty() && k && hasStamp_[i] && std::llabs(*k - lastStamp_[i]) < tol) {
+    // (hasStamp_ is false for an empty table.)
+    if (valid[i] && hasStamp_[i] && std::llabs(keys[i] - lastStamp_[i]) < kToleranceMs[i]) {
       Price& last = *last_[i];
-      if (bar.Spg > last.Spg) last.Spg = bar.Spg;
-      if (bar.Spd < last.Spd) last.Spd = bar.Spd;
+      last.Spg = std::max(last.Spg, bar.Spg);
+      last.Spd = std::min(last.Spd, bar.Spd);
       last.Sps = bar.Sps;
       last.Scjl += bar.Scjl;
       last.Scje += bar.Scje;
@@ -137,7 +143,8 @@ void Tstock::FoldBar(const Price& bar, bool clearFirst) {
     }
     Price entry = bar;
     hasStamp_[i] = false;
-    if (k) {
+    if (valid[i]) {
+      const int64_t* k = &keys[i];
       // The entry is stamped with its period key (yyyymmdd, hhnn), so minute
       // periods carry the end of their interval and a week its Friday. The
       // stamp read back as a date-time, seconds dropped, is what later bars

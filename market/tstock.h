@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "market/bartable.h"
+#include "market/periodkey.h"
 #include "market/price.h"
 #include "market/weekstyle.h"
 
@@ -127,6 +128,8 @@ class Tstock {
   // Written only by FoldBar and ClearPeriodTables.
   std::array<int64_t, kPeriodTableCount> lastStamp_{};
   std::array<bool, kPeriodTableCount> hasStamp_{};
+  // The calendar work of the last folded bar's date.
+  DayKeys dayKeys_;
   // The last entry of each table (null when empty).
   std::array<Price*, kPeriodTableCount> last_{};
 };

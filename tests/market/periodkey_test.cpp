@@ -82,5 +82,26 @@ TEST(PeriodKey, Table) {
   }
 }
 
+// The fold keys all thirteen tables at once; it must agree with the rule
+// for each period, valid inputs or not.
+TEST(PeriodKey, TableKeysAgreeWithTheRuleForEachPeriod) {
+  const int dates[] = {20240614, 20231119, 20240229, 20231231, 20230230, 0, 20241301};
+  for (int date : dates) {
+    for (int time = -100; time <= 2500; time += 7) {
+      const BarClock c = MakeBarClock(time, date);
+      int64_t keys[13];
+      bool valid[13];
+      TableKeysMs(MakeDayKeys(date), time, keys, valid);
+      for (int i = 0; i < 13; ++i) {
+        const auto k = PeriodKeyMs(W(i), c);
+        ASSERT_EQ(valid[i], k.has_value()) << date << " " << time << " " << WeekStyleName(W(i));
+        if (k) {
+          ASSERT_EQ(keys[i], *k) << date << " " << time << " " << WeekStyleName(W(i));
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessaly
