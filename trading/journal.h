@@ -13,8 +13,8 @@
 //  - An operation that writes more than one statement (numbering and
 //    inserting a row, resetting a user, creating the file) is one
 //    transaction: it either happens entirely or not at all.
-//  - A failure returns false and leaves the engine's message in error(); the
-//    account objects passed in are changed only after the file changed.
+//  - A failure returns false and leaves the engine's message in error(); an
+//    account passed in is changed only by an operation that succeeded.
 //  - The file is never created by an ordinary operation: a missing journal is
 //    an error ("unable to open database file"), not a fresh empty file.
 //  - SNo of Tradelog and property counts the rows of all users, so one user's

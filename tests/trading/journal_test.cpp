@@ -389,7 +389,8 @@ TEST_F(JournalTest, ReadOnlyFileGivesTheEnginesMessage) {
     TqhAcount a;
     a.Create(0, 0, 0, 0, 10000);
     std::vector<PropertyRow> points;
-    const bool read = j.EquityPoints("vxqamy", &points) && points.size() == 1;
+    // A known user still logs in and reads; only writing fails.
+    const bool read = j.EnsureUserJournal("vxqamy") && j.EquityPoints("vxqamy", &points) && points.size() == 1;
     TradelogRow row;
     const bool wrote = j.InsertTradelog(row);
     return std::string(read ? "read " : "noread ") + (wrote ? "wrote" : j.error());

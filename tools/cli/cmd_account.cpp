@@ -7,6 +7,8 @@
 // state, and the stock parameters of the fee boxes (3 and 5 per mille).
 // Trades are journalled as order entry journals them, with a placeholder
 // picture path (no picture is written).
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -38,6 +40,7 @@ constexpr const char* kScriptHelp =
     "  fees BUY SELL      fee boxes in per mille, applied as at an instrument load\n"
     "  code TEXT          instrument code, applied as at an instrument load\n"
     "  price P [DATE TIME]  current price (revalues); DATE TIME of the newest bar, e.g. 20231117 931\n"
+    "                     (journalled as the trade's date, \"0-0\" until given)\n"
     "  slippage N         slippage in 0.0001 price units\n"
     "  buy Q | sell Q | short Q | cover Q\n"
     "  reset X            initialise the account (and the user's journal) with capital X\n"
@@ -60,6 +63,7 @@ class Session {
 
  private:
   int Line(int number, const std::vector<std::string>& w);
+  int JournalLine(int number, const std::vector<std::string>& w);
   // False only when the journal failed; a refusal is printed and is no failure.
   bool Trade(const std::string& verb, const std::string& quantity);
   int JournalFailed(int number);
@@ -141,88 +145,96 @@ int Session::Run(std::istream& in) {
 
 int Session::Line(int number, const std::vector<std::string>& w) {
   const std::string& verb = w[0];
-  const auto want = [&](size_t lo, size_t hi) {
-    if (w.size() - 1 >= lo && w.size() - 1 <= hi) return true;
-    Fail("line " + std::to_string(number) + ": wrong number of arguments for '" + verb + "'");
-    return false;
-  };
+  const size_t args = w.size() - 1;
+  const auto bad = [&](const std::string& why) { return Fail("line " + std::to_string(number) + ": " + why); };
+  const auto arity = [&](size_t lo, size_t hi) { return args >= lo && args <= hi; };
+  const std::string wrongArity = "wrong number of arguments for '" + verb + "'";
   double v = 0;
   if (verb == "funds") {
-    if (!want(1, 1) || !Number(w[1], &v, number)) return 2;
+    if (!arity(1, 1)) return bad(wrongArity);
+    if (!Number(w[1], &v, number)) return 2;
     account_.Fkyzj = v;
   } else if (verb == "fees") {
-    if (!want(2, 2)) return 2;
+    if (!arity(2, 2)) return bad(wrongArity);
     buyFee_ = w[1];
     sellFee_ = w[2];
     ApplyParams();
   } else if (verb == "code") {
-    if (!want(1, 1)) return 2;
+    if (!arity(1, 1)) return bad(wrongArity);
     code_ = w[1];
     ApplyParams();
   } else if (verb == "price") {
-    if (!want(1, 3)) return 2;
-    if (w.size() == 3) return Fail("line " + std::to_string(number) + ": price takes P or P DATE TIME");
+    if (args != 1 && args != 3) return bad("price takes P or P DATE TIME");
     if (!Number(w[1], &v, number)) return 2;
-    if (w.size() == 4) {
+    if (args == 3) {
       double date = 0, time = 0;
       if (!Number(w[2], &date, number) || !Number(w[3], &time, number)) return 2;
       barText_ = TradeDateText(date, time);
     }
     account_.Setjsj(v);
   } else if (verb == "slippage") {
-    if (!want(1, 1) || !Number(w[1], &v, number)) return 2;
+    if (!arity(1, 1)) return bad(wrongArity);
+    if (!Number(w[1], &v, number)) return 2;
+    if (!(v >= INT32_MIN && v <= INT32_MAX)) return bad("slippage is a 32-bit count of 0.0001 units");
     account_.huaPoint = static_cast<int32_t>(v);
   } else if (verb == "buy" || verb == "sell" || verb == "short" || verb == "cover") {
-    if (!want(1, 1) || !Number(w[1], &v, number)) return 2;
+    if (!arity(1, 1)) return bad(wrongArity);
+    if (!Number(w[1], &v, number)) return 2;
     if (!Trade(verb, w[1])) return JournalFailed(number);
   } else if (verb == "reset") {
-    if (!want(1, 1)) return 2;
+    if (!arity(1, 1)) return bad(wrongArity);
     account_.csh(NumberOr(w[1], 0));
     ApplyParams();
     if (journal_ && !journal_->ResetUserJournal(user_, w[1])) return JournalFailed(number);
     account_.Setjsj(0);
   } else if (verb == "position") {
-    if (!want(0, 0)) return 2;
+    if (!arity(0, 0)) return bad(wrongArity);
     std::printf("%s\n", account_.GetQhPosition().c_str());
     return 0;
   } else if (verb == "save" || verb == "trades" || verb == "stats" || verb == "equity") {
-    if (!journal_) return Fail("line " + std::to_string(number) + ": '" + verb + "' needs --home and --user");
-    if (verb == "save") {
-      if (!want(0, 3)) return 2;
-      double last = place_.lastRow, start = place_.startRow;
-      if (w.size() >= 3 && (!Number(w[1], &last, number) || !Number(w[2], &start, number))) return 2;
-      if (w.size() == 2) return Fail("line " + std::to_string(number) + ": save takes LAST START [FILE]");
-      place_.lastRow = static_cast<int>(last);
-      place_.startRow = static_cast<int>(start);
-      if (w.size() == 4) fileName_ = w[3];
-      if (!journal_->SaveUserState(user_, account_, place_.lastRow, fileName_, place_.startRow))
-        return JournalFailed(number);
-    } else if (verb == "trades") {
-      std::vector<TradelogRow> rows;
-      if (!journal_->ListTrades(user_, &rows)) return JournalFailed(number);
-      int n = 0;
-      for (const TradelogRow& r : rows)
-        std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", ++n, r.sStockCode.c_str(), r.sDate.c_str(),
-                    r.sTradeDirect.c_str(), r.sPrice.c_str(), r.sQuantity.c_str(), r.sTradeTurnover.c_str(),
-                    r.sCommission.c_str(), r.sProfit.c_str(), r.sRemain.c_str(), r.sTime.c_str(),
-                    r.sPicPath.c_str());
-    } else if (verb == "stats") {
-      TradeStatistics s;
-      if (!journal_->Statistics(user_, &s)) return JournalFailed(number);
-      std::printf("sump=%s sumcom=%s jyl=%s maxp=%s minp=%s profitable=%lld losing=%lld\n", s.sump.c_str(),
-                  s.sumcom.c_str(), s.jyl.c_str(), s.maxp.c_str(), s.minp.c_str(),
-                  static_cast<long long>(s.ylcs), static_cast<long long>(s.kscs));
-    } else {
-      std::vector<PropertyRow> rows;
-      if (!journal_->EquityPoints(user_, &rows)) return JournalFailed(number);
-      for (const PropertyRow& r : rows)
-        std::printf("%s\t%s\t%s\n", r.SNo.c_str(), r.sProperty.c_str(), r.sTime.c_str());
-    }
-    return 0;
+    if (!journal_) return bad("'" + verb + "' needs --home and --user");
+    if (verb == "save" ? args == 1 || args > 3 : args != 0) return bad(wrongArity);
+    return JournalLine(number, w);
   } else {
-    return Fail("line " + std::to_string(number) + ": unknown command '" + verb + "'\n" + kScriptHelp);
+    return bad("unknown command '" + verb + "'\n" + kScriptHelp);
   }
   PrintFields();
+  return 0;
+}
+
+int Session::JournalLine(int number, const std::vector<std::string>& w) {
+  const std::string& verb = w[0];
+  if (verb == "save") {
+    if (w.size() >= 3) {
+      double last = 0, start = 0;
+      if (!Number(w[1], &last, number) || !Number(w[2], &start, number)) return 2;
+      if (!(std::fabs(last) <= INT32_MAX && std::fabs(start) <= INT32_MAX))
+        return Fail("line " + std::to_string(number) + ": row numbers out of range");
+      place_.lastRow = static_cast<int>(last);
+      place_.startRow = static_cast<int>(start);
+    }
+    if (w.size() == 4) fileName_ = w[3];
+    if (!journal_->SaveUserState(user_, account_, place_.lastRow, fileName_, place_.startRow))
+      return JournalFailed(number);
+  } else if (verb == "trades") {
+    std::vector<TradelogRow> rows;
+    if (!journal_->ListTrades(user_, &rows)) return JournalFailed(number);
+    int n = 0;
+    for (const TradelogRow& r : rows)
+      std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", ++n, r.sStockCode.c_str(), r.sDate.c_str(),
+                  r.sTradeDirect.c_str(), r.sPrice.c_str(), r.sQuantity.c_str(), r.sTradeTurnover.c_str(),
+                  r.sCommission.c_str(), r.sProfit.c_str(), r.sRemain.c_str(), r.sTime.c_str(), r.sPicPath.c_str());
+  } else if (verb == "stats") {
+    TradeStatistics s;
+    if (!journal_->Statistics(user_, &s)) return JournalFailed(number);
+    std::printf("sump=%s sumcom=%s jyl=%s maxp=%s minp=%s profitable=%lld losing=%lld\n", s.sump.c_str(),
+                s.sumcom.c_str(), s.jyl.c_str(), s.maxp.c_str(), s.minp.c_str(), static_cast<long long>(s.ylcs),
+                static_cast<long long>(s.kscs));
+  } else {
+    std::vector<PropertyRow> rows;
+    if (!journal_->EquityPoints(user_, &rows)) return JournalFailed(number);
+    for (const PropertyRow& r : rows) std::printf("%s\t%s\t%s\n", r.SNo.c_str(), r.sProperty.c_str(), r.sTime.c_str());
+  }
   return 0;
 }
 
