@@ -2,11 +2,10 @@
 // SetProgText, loadprogram, Compile, Clear.
 #include <filesystem>
 
-#include "base/base64.h"
-#include "base/programfolder.h"
 #include "base/prompter.h"
 #include "base/textcodec.h"
 #include "formula/evaluator.h"
+#include "formula/formulafile.h"
 #include "formula/scanner.h"
 #include "formula/tgs.h"
 #include "formula/translator.h"
@@ -187,22 +186,11 @@ bool TGS::loadprogram(const std::string& file, const std::string& params) {
     FErrorString = "公式文件: " + file + " 不存在!";
     return false;
   }
-  std::string content;
-  if (!ReadWholeFile(file, &content)) {
+  if (!ReadFormulaFile(file, &pgs)) {
     FErrorString = "公式文件: " + file + " 不存在!";
     return false;
   }
-  std::string bytes = Base64Decode(content);
-  while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
-  pgs = DecodeAnsiFile(bytes);
-
-  std::string source;
-  source.reserve(pgs.size() + pgs.size() / 8);
-  for (char c : pgs) {
-    if (c == '\r' || c == '\n') continue;
-    source += c;
-    if (c == ';') source += '\n';
-  }
+  std::string source = FormulaFileSource(pgs);
   std::vector<std::string> steps;
   std::string normalised;
   bool ok = Compile(source, &steps, &normalised);

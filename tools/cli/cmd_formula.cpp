@@ -1,0 +1,187 @@
+// tessaly-cli formula: runs a formula over the bars of one period of a
+// quote file, as the chart would after a sequential start revealing rows
+// 0..ROW, and prints every output line per bar.
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/cformat.h"
+#include "base/emptyvalue.h"
+#include "base/prompter.h"
+#include "formula/funcstr.h"
+#include "formula/tgs.h"
+#include "market/showbars.h"
+#include "market/tstock.h"
+#include "market/weekstyle.h"
+#include "tools/cli/command.h"
+
+namespace tessaly::cli {
+namespace {
+
+std::string Number(double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string JsonText(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      out += CFormat("\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+struct OutputLine {
+  std::string name;
+  std::vector<double> values;  // kEmptyValue = no value
+};
+
+// The series of each "syline=" entry: the named series, else a constant
+// drawn on every bar, else nothing.
+std::vector<OutputLine> CollectLines(TGS& gs, int n) {
+  std::vector<OutputLine> lines;
+  for (const std::string& entry : gs.LineName) {
+    if (entry.rfind("syline=", 0) != 0) continue;
+    size_t end = entry.find("::");
+    OutputLine line{entry.substr(7, end == std::string::npos ? std::string::npos : end - 7), {}};
+    line.values.assign(static_cast<size_t>(n), kEmptyValue);
+    if (const Tbian* s = gs.check(line.name)) {
+      for (int i = 0; i < n && i < s->len; ++i) line.values[static_cast<size_t>(i)] = s->value[i];
+    } else if (double v; gs.teststr(line.name, &v)) {
+      line.values.assign(static_cast<size_t>(n), v);
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+int Formula(const std::vector<std::string>& args) {
+  Options o;
+  if (!o.parse(args, {"file", "period", "text", "formula-file", "catalog", "params", "upto", "format"})) {
+    return Fail(o.error());
+  }
+  const char* usage =
+      "usage: formula --file QUOTES --period P (--text T | --formula-file F | --catalog NAME) "
+      "[--params 12,26,9] [--upto ROW] [--format csv|json]";
+  int sources = o.has("text") + o.has("formula-file") + o.has("catalog");
+  if (!o.has("file") || !o.has("period") || sources != 1) return Fail(usage);
+  const std::string format = o.get("format", "csv");
+  if (format != "csv" && format != "json") return Fail("--format is csv or json");
+  const auto period = ParseWeekStyle(o.get("period"));
+  if (!period) return Fail("unknown period '" + o.get("period") + "'");
+
+  Tstock stock;
+  StderrPrompter prompter;
+  stock.prompter = &prompter;
+  stock.fileName = o.get("file");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(stock.fileName, ec)) return Fail("文件：" + stock.fileName + "不存在");
+  double upto = -1;
+  if (o.has("upto") && (!ParseNumber(o.get("upto"), &upto) || upto < 0 || upto != static_cast<int32_t>(upto))) {
+    return Fail("--upto needs a row number (0-based)");
+  }
+  stock.FQSMS = 0;
+  stock.FQSCount = upto < 0 ? INT32_MAX : static_cast<int32_t>(upto);
+  if (!stock.sjload()) return Fail(stock.loadError);
+  if (upto > stock.fcount - 1) {
+    return Fail("--upto " + o.get("upto") + " is past the last row " + std::to_string(stock.fcount - 1));
+  }
+  ShownBars bars;
+  if (!ShowBars(stock, *period, 1, &bars)) {
+    return Fail(std::string("no bars for ") + WeekStyleText(*period) + " (tables exist for 1分钟 .. 月线)");
+  }
+
+  TGS gs;
+  gs.FPrompter = nullptr;
+  const int n = static_cast<int>(bars.size());
+  const std::pair<const char*, const std::vector<double>*> feed[] = {
+      {"date", &bars.date}, {"time", &bars.time}, {"open", &bars.open}, {"high", &bars.high},
+      {"low", &bars.low},   {"close", &bars.close}, {"vol", &bars.vol},  {"amount", &bars.amount}};
+  for (const auto& [name, values] : feed) {
+    if (gs.AddAll(name, values->data(), n) == nullptr) return Fail(gs.FErrorString);
+  }
+  gs.ZhouQi = static_cast<uint8_t>(Ord(*period));
+
+  const std::string params = o.get("params");
+  bool loaded;
+  if (o.has("formula-file")) {
+    loaded = gs.loadprogram(o.get("formula-file"), params);
+  } else {
+    std::string text = o.get("text");
+    if (o.has("catalog")) {
+      const std::string* found = CatalogueText(o.get("catalog"));
+      if (found == nullptr) return Fail("不存在函数:" + o.get("catalog") + " !");
+      text = *found;
+      gs.FFileName = o.get("catalog") + ".Wfc";
+    }
+    loaded = gs.SetProgText(text, params);
+  }
+  if (gs.pg1.empty()) {
+    if (!loaded) {
+      std::fprintf(stderr, "%s\n", gs.FErrorString.c_str());
+      return 1;
+    }
+  } else {
+    // Loading clears the instrument texts; run again the way the chart
+    // does once it has named the window.
+    std::string code = std::filesystem::path(stock.fileName).stem().string();
+    gs.StkLabel = code;
+    gs.StkName = code;
+    gs.Week = WeekStyleText(*period);
+    if (!gs.Run(params)) {
+      std::fprintf(stderr, "%s\n", gs.FErrorString.c_str());
+      return 1;
+    }
+  }
+
+  std::vector<OutputLine> lines = CollectLines(gs, n);
+  auto cell = [](double v) { return IsEmptyValue(v) ? std::string() : Number(v); };
+  if (format == "csv") {
+    std::string header = "date,time";
+    for (const auto& line : lines) header += "," + line.name;
+    std::printf("%s\n", header.c_str());
+    for (int i = 0; i < n; ++i) {
+      std::string row = Number(bars.date[i]) + "," + Number(bars.time[i]);
+      for (const auto& line : lines) row += "," + cell(line.values[static_cast<size_t>(i)]);
+      std::printf("%s\n", row.c_str());
+    }
+    return 0;
+  }
+  auto array = [&](const std::vector<double>& values) {
+    std::string out = "[";
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) out += ',';
+      out += IsEmptyValue(values[i]) ? "null" : Number(values[i]);
+    }
+    return out + "]";
+  };
+  std::printf("{\n  \"date\": %s,\n  \"time\": %s", array(bars.date).c_str(), array(bars.time).c_str());
+  for (const auto& line : lines) std::printf(",\n  %s: %s", JsonText(line.name).c_str(), array(line.values).c_str());
+  std::string drawings = "[";
+  for (const std::string& entry : gs.LineName) {
+    if (entry.rfind("syline=", 0) == 0) continue;
+    if (drawings.size() > 1) drawings += ", ";
+    drawings += JsonText(entry);
+  }
+  std::printf(",\n  \"drawings\": %s\n}\n", (drawings + "]").c_str());
+  return 0;
+}
+
+Registrar reg("formula",
+              "formula --file QUOTES --period P (--text T | --formula-file F | --catalog NAME) [--params 12,26,9] "
+              "[--upto ROW] [--format csv|json]   formula output lines per bar",
+              Formula);
+
+}  // namespace
+}  // namespace tessaly::cli
