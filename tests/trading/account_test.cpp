@@ -191,7 +191,7 @@ TEST(AccountTest, RefusalsChangeNothing) {
       {__LINE__, "cover nothing", [](TqhAcount& a) { return a.sellClose(10, 0); }, "买卖数量或价格有误！"},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << r.line << ": " << r.what);
+    SCOPED_TRACE(::testing::Message() << r.line << ": " << r.what);
     // 300 long and 200 short open, 5000 of funds left over.
     TqhAcount a = StockAccount(1e9, 10);
     ASSERT_TRUE(a.buyopen(10, 300));

@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/tempdir.h"
 #include "trading/journal.h"
 
 extern char** environ;
@@ -21,22 +21,16 @@ namespace tessaly {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ElementsAre;
-using testing::HasSubstr;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 struct CliResult {
   int exitCode = -1;
   std::string out, err;
 };
 
-class CliAccountTest : public testing::Test {
+class CliAccountTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tessaly-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
 
   static std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -73,7 +67,8 @@ class CliAccountTest : public testing::Test {
     return r;
   }
 
-  fs::path dir_;
+  tessaly::testing::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(CliAccountTest, SessionTranscript) {
@@ -150,7 +145,7 @@ TEST_F(CliAccountTest, JournalledSessionResumes) {
   EXPECT_EQ(trades[0].sDate, "20231117-1500");
   EXPECT_EQ(trades[1].sTradeDirect, "证券卖出");
   EXPECT_EQ(trades[1].sProfit, "900");
-  EXPECT_THAT(trades[1].sPicPath, testing::MatchesRegex("log\\\\[0-9A-F]{27}\\.jpg"));
+  EXPECT_THAT(trades[1].sPicPath, ::testing::MatchesRegex("log\\\\[0-9A-F]{27}\\.jpg"));
   std::vector<PropertyRow> points;
   ASSERT_TRUE(journal.EquityPoints(user, &points));
   ASSERT_EQ(points.size(), 2u);

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +15,7 @@
 
 #include "base/cformat.h"
 #include "base/sqlite.h"
+#include "tests/support/tempdir.h"
 #include "trading/account.h"
 #include "trading/feetable.h"
 #include "trading/journal.h"
@@ -26,17 +26,11 @@ namespace tessaly {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::MatchesRegex;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 
 constexpr const char* kKey = "[0-9A-F]{27}";
-
-fs::path MakeTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "tessaly-journal-XXXXXX").string();
-  const char* made = mkdtemp(pattern.data());
-  return made ? fs::path(made) : fs::path();
-}
 
 // Runs fn in a child process that cannot override file permissions (root
 // can write a read-only file) and returns what fn returned.
@@ -60,19 +54,13 @@ std::string RunUnprivileged(const std::function<std::string()>& fn) {
   return out;
 }
 
-class JournalTest : public testing::Test {
+class JournalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = MakeTempDir();
-    ASSERT_FALSE(dir_.empty());
     journal_ = std::make_unique<Journal>(dir_ / "log.mt3");
     bool created = false;
     ASSERT_TRUE(journal_->CreateIfMissing(&created)) << journal_->error();
     ASSERT_TRUE(created);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // Each result row as its column texts joined by '|'.
@@ -124,7 +112,8 @@ class JournalTest : public testing::Test {
     a.Setjsj(0);
   }
 
-  fs::path dir_;
+  tessaly::testing::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
   std::unique_ptr<Journal> journal_;
 };
 
@@ -445,8 +434,8 @@ TEST_F(JournalTest, FileLockedByAnotherProcess) {
 }
 
 TEST(FeeTableTest, CreatedOnceWithItsStatement) {
-  const fs::path dir = MakeTempDir();
-  const fs::path file = dir / "sxf.db";
+  tessaly::testing::TempDir temp;
+  const fs::path file = temp.path() / "sxf.db";
   std::string error;
   ASSERT_TRUE(EnsureFeeTable(file, &error)) << error;
   {
@@ -464,7 +453,6 @@ TEST(FeeTableTest, CreatedOnceWithItsStatement) {
   Statement st(db, "select count(*) from tblsxf");
   ASSERT_EQ(st.step(), Statement::StepResult::kRow);
   EXPECT_EQ(st.int64(0), 1);
-  fs::remove_all(dir);
 }
 
 }  // namespace

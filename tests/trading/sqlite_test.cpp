@@ -1,28 +1,23 @@
 // The SQLite helpers: transactions that undo themselves, creation that
 // leaves no half-made file, and values that travel only as parameters.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "base/sqlite.h"
+#include "tests/support/tempdir.h"
 
 namespace tessaly {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SqliteTest : public testing::Test {
+class SqliteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tessaly-sqlite-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    file_ = dir_ / "t.db";
     ASSERT_TRUE(CreateDatabaseFile(file_, "create table t (a TEXT, b NUMERIC);", nullptr));
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   int64_t Count() {
     Database db;
@@ -32,7 +27,9 @@ class SqliteTest : public testing::Test {
     return st.int64(0);
   }
 
-  fs::path dir_, file_;
+  tessaly::testing::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
+  const fs::path file_ = dir_ / "t.db";
 };
 
 TEST_F(SqliteTest, TransactionRollsBackUnlessCommitted) {
