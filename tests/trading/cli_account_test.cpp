@@ -133,7 +133,7 @@ position
 TEST_F(CliAccountTest, JournalledSessionResumes) {
   const std::string user = "vxq a\"b'c";
   const std::vector<std::string> args = {"--home", (dir_ / "home").string(), "--user", user};
-  CliResult r = Run(args, "price 10 20231117 1500\nbuy 900\nprice 11\nsell 900\nbuy 200\nsave 480 181 x.TXT\n");
+  CliResult r = Run(args, "price 10 20231117 1500\nbuy 900\nprice 11\nsell 900\nsave 480 181 x.TXT\nbuy 200\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("user vxq a\"b'c: new journal"));
   EXPECT_TRUE(fs::exists(dir_ / "home" / "sxf.db"));
@@ -152,7 +152,8 @@ TEST_F(CliAccountTest, JournalledSessionResumes) {
   EXPECT_EQ(points[0].sProperty, "1000000.0000");
   EXPECT_EQ(points[1].sProperty, "10873.0000");
 
-  // The next run starts from the saved state and keeps journalling.
+  // The next run starts from the state saved when the script ended, with
+  // the replay place of the last save.
   r = Run(args, "stats\nequity\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("restored start=181 last=480"));

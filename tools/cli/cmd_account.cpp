@@ -46,6 +46,7 @@ constexpr const char* kScriptHelp =
     "  reset X            initialise the account (and the user's journal) with capital X\n"
     "  position           the account's position report\n"
     "  save [LAST START [FILE]]  save the account state and replay place in the journal\n"
+    "                     (a journalled session also saves them when the script ends)\n"
     "  trades | stats | equity   the journal view's queries\n";
 
 std::vector<std::string> Words(const std::string& line) {
@@ -139,6 +140,11 @@ int Session::Run(std::istream& in) {
     std::printf("> %s\n", line.c_str());
     if (int rc = Line(number, w)) return rc;
     std::fflush(stdout);
+  }
+  // Closing the program saves the account and the replay place.
+  if (journal_ && !journal_->SaveUserState(user_, account_, place_.lastRow, fileName_, place_.startRow)) {
+    std::fprintf(stderr, "tessaly-cli: saving the account: %s\n", journal_->error().c_str());
+    return 1;
   }
   return 0;
 }
