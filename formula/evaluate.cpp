@@ -246,6 +246,10 @@ int TGS::RunReference(const ParsedStep& step) {
     FErrorString = "不存在函数:" + formula + " !";
     return 0;
   }
+  if (referenceDepth_ >= kMaxReferenceDepth) {
+    FErrorString = "公式引用嵌套超过" + std::to_string(kMaxReferenceDepth) + "层:" + formula + " !";
+    return 0;
+  }
   auto companion = std::make_unique<TGS>(*this);
   if (!companion->SetProgText(*text, params)) {
     FErrorString = companion->FErrorString;

@@ -88,7 +88,7 @@ Tbian* TGS::Reference(const std::string& quoteFree) {
   std::string formula = quoteFree.substr(0, dot);
   std::string line = quoteFree.substr(dot + 1);
   const std::string* text = CatalogueText(formula);
-  if (text == nullptr) return nullptr;
+  if (text == nullptr || referenceDepth_ >= kMaxReferenceDepth) return nullptr;
   auto companion = std::make_unique<TGS>(*this);
   if (!companion->SetProgText(*text, std::string())) return nullptr;
   if (line.empty()) line = FirstLineName(companion->LineName);

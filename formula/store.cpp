@@ -31,7 +31,8 @@ TGS::TGS(TGS& parent)
       StkName(parent.StkName),
       StkLabel(parent.StkLabel),
       ZhouQi(parent.ZhouQi),
-      FPrompter(parent.FPrompter) {
+      FPrompter(parent.FPrompter),
+      referenceDepth_(parent.referenceDepth_ + 1) {
   funcs_.prompter = parent.funcs_.prompter;
 }
 

@@ -53,6 +53,9 @@ class TGS {
   static constexpr int kMaxCallArgs = 38;     // arguments of a built-in call
   static constexpr int kMaxReferenceArgs = 40;  // arguments of a formula reference
   static constexpr int kParamSlots = 51;
+  // Formula references run in companion windows; a catalogue formula that
+  // (directly or not) refers to itself stops at this depth.
+  static constexpr int kMaxReferenceDepth = 8;
   static constexpr uint8_t kPeriodNone = 17;  // the "custom" period ordinal
 
   // A window that owns its raw series.
@@ -183,6 +186,7 @@ class TGS {
   int RunReference(const ParsedStep& step);
 
   TFunclist funcs_;
+  int referenceDepth_ = 0;  // companions made for formula references
   std::unique_ptr<Tbian> scratch_;
   std::vector<ParsedStep> parsed_;  // pg1 split up once for the evaluator
   bool parsedValid_ = false;

@@ -229,6 +229,15 @@ TEST(EvaluatorReference, FormulaReferencesWithAndWithoutArguments) {
   for (size_t i = 0; i < dif12.size(); ++i) gap.push_back(dif12[i] - dea12[i]);
   ExpectNear(Values(gs.check("gap")), gap);
 
+  // References nest at most kMaxReferenceDepth companions deep, so a
+  // formula that reaches itself ends with a message instead of the stack.
+  std::vector<std::unique_ptr<TGS>> chain;
+  chain.push_back(std::make_unique<TGS>(gs));
+  while (chain.size() < TGS::kMaxReferenceDepth) chain.push_back(std::make_unique<TGS>(*chain.back()));
+  EXPECT_FALSE(chain.back()->SetProgText("X:\"MACD.DIF\"(12,26,9);", ""));
+  EXPECT_EQ(chain.back()->FErrorString.rfind("公式引用嵌套超过8层:macd !", 0), 0u);
+  EXPECT_TRUE(chain[chain.size() - 2]->SetProgText("X:\"MACD.DIF\"(12,26,9);", ""));
+
   EXPECT_FALSE(gs.SetProgText("X:\"NOSUCH.DIF\";", ""));
   EXPECT_EQ(gs.FErrorString, "\n:\n第1行发现错误:X:\"NOSUCH.DIF\"");
 }
