@@ -121,9 +121,11 @@ bool TGS::Run(const std::string& params) {
   LineName.clear();
   ls.Clear();
   std::vector<std::string> items = SplitArguments(params);
-  for (int slot = 0; slot < 40; ++slot) {
+  // The parameter text reaches slots 0...39. The slots beyond are freed as
+  // well, so that a formula with more parameters runs the same every time.
+  for (int slot = 0; slot < kParamSlots; ++slot) {
     ParamStr[slot].Name.clear();
-    ParamStr[slot].val1 = slot < static_cast<int>(items.size()) ? IntegerOf(TrimBlanks(items[slot])) : 0;
+    ParamStr[slot].val1 = slot < 40 && slot < static_cast<int>(items.size()) ? IntegerOf(TrimBlanks(items[slot])) : 0;
   }
   if (QuanStyle != TQuanStyle::qsNone && !ShowFs && namebian.Find("q_close") == nullptr) ApplyQuan(QuanStyle);
   FErrorString.clear();

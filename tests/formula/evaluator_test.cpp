@@ -141,6 +141,71 @@ TEST_F(Evaluator, ParameterTextOverridesInputsByPosition) {
   EXPECT_EQ(Series("x")[0], 99);
 }
 
+TEST_F(Evaluator, EveryParameterSurvivesARerun) {
+  std::string text;
+  for (int i = 0; i < 45; ++i) text += "P" + std::to_string(i) + ":=INPUT(1,99," + std::to_string(i + 1) + "," + std::to_string(i + 1) + ");";
+  text += "X:P44*1;";
+  ASSERT_TRUE(Load(text)) << gs_.FErrorString;
+  ASSERT_TRUE(gs_.Run("")) << gs_.FErrorString;
+  EXPECT_EQ(Series("x")[0], 45);
+  EXPECT_EQ(gs_.ParamStr[44].Name, "p44");
+}
+
+TEST_F(Evaluator, ConstantLookup) {
+  auto finance = std::make_shared<TFINANCE>();
+  finance->value[7] = 12345;
+  finance->value[1] = 500;
+  auto index = std::make_shared<TIndex>();
+  index->INDEXADV = 812;
+  index->INDEXDEC = 300;
+  auto mark = std::make_shared<TStockInfoMark>();
+  mark->FMARK = 1;
+  gs_.ls.Set("short", "12");
+  gs_.ZhouQi = 10;
+  const struct {
+    int line;
+    const char* text;
+    bool found;
+    double value;
+  } before[] = {
+      {__LINE__, "", false, 0},         {__LINE__, "setcode", false, 0}, {__LINE__, "capital", false, 0},
+      {__LINE__, "advance", false, 0},  {__LINE__, "fromopen", true, 240}, {__LINE__, "PERIOD", true, 10},
+      {__LINE__, "SHORT", true, 12},    {__LINE__, "-1.5", true, -1.5},  {__LINE__, "close", false, 0},
+  };
+  const struct {
+    int line;
+    const char* text;
+    bool found;
+    double value;
+  } after[] = {
+      {__LINE__, "setcode", true, 1},       {__LINE__, "capital", true, 123.45},
+      {__LINE__, "totalcapital", true, 5},  {__LINE__, "advance", true, 812},
+      {__LINE__, "decline", true, 300},
+  };
+  for (const auto& c : before) {
+    SCOPED_TRACE(::testing::Message() << "line " << c.line << ": " << c.text);
+    double v = 0;
+    EXPECT_EQ(gs_.teststr(c.text, &v), c.found);
+    if (c.found) {
+      EXPECT_DOUBLE_EQ(v, c.value);
+    }
+  }
+  gs_.SetFinance(finance);
+  gs_.SetIndex(index);
+  gs_.SetStockInfo(mark);
+  for (const auto& c : after) {
+    SCOPED_TRACE(::testing::Message() << "line " << c.line << ": " << c.text);
+    double v = 0;
+    EXPECT_EQ(gs_.teststr(c.text, &v), c.found);
+    EXPECT_DOUBLE_EQ(v, c.value);
+  }
+  // A series of that name wins over the snapshot.
+  double adv[6] = {1, 2, 3, 4, 5, 6};
+  gs_.AddAll("advance", adv, 6);
+  double v;
+  EXPECT_FALSE(gs_.teststr("advance", &v));
+}
+
 TEST_F(Evaluator, FailuresCarryTheStepThatFailed) {
   const struct {
     int line;
