@@ -74,6 +74,7 @@ int IntegerOf(std::string_view text) {
 // step -> [name (":=" | ":")] rest ["," attributes]
 ParsedStep ParseStep(const std::string& step, int index) {
   ParsedStep p;
+  p.source = step;
   std::string s = AsciiLower(TrimBlanks(step));
   if (s.empty() || s[0] == '#' || s[0] == '*' || s[0] == '{') return p;
   std::string rest;
@@ -130,11 +131,15 @@ bool TGS::Run(const std::string& params) {
   if (QuanStyle != TQuanStyle::qsNone && !ShowFs && namebian.Find("q_close") == nullptr) ApplyQuan(QuanStyle);
   FErrorString.clear();
 
-  if (!parsedValid_) {
+  // Split up once; a step changed from outside since is split up again.
+  if (!parsedValid_ || parsed_.size() != pg1.size()) {
     parsed_.clear();
     parsed_.reserve(pg1.size());
     for (size_t i = 0; i < pg1.size(); ++i) parsed_.push_back(ParseStep(pg1[i], static_cast<int>(i)));
     parsedValid_ = true;
+  }
+  for (size_t i = 0; i < pg1.size(); ++i) {
+    if (parsed_[i].source != pg1[i]) parsed_[i] = ParseStep(pg1[i], static_cast<int>(i));
   }
 
   size_t colour = 0;

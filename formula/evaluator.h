@@ -10,6 +10,7 @@ namespace tessaly {
 
 // One step of the translated program, split up once and reused by every run.
 struct ParsedStep {
+  std::string source;  // the step as translated
   enum class Kind { kSkip, kTitle, kDrawK, kName, kCall, kPlain };
   Kind kind = Kind::kSkip;
   std::string name;   // lower case; empty for an anonymous step

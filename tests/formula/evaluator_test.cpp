@@ -141,6 +141,17 @@ TEST_F(Evaluator, ParameterTextOverridesInputsByPosition) {
   EXPECT_EQ(Series("x")[0], 99);
 }
 
+TEST_F(Evaluator, ARerunWritesIntoTheSameSeries) {
+  ASSERT_TRUE(Load("X:=REF(C,1); Y:X+C; Z:(X-O)*2; N:=INPUT(1,9,2,2); W:MA(C,N);")) << gs_.FErrorString;
+  std::vector<const Tbian*> first;
+  for (size_t i = 0; i < gs_.NameBian().size(); ++i) first.push_back(&gs_.NameBian().at(i));
+  ASSERT_TRUE(gs_.Run("3"));
+  std::vector<const Tbian*> second;
+  for (size_t i = 0; i < gs_.NameBian().size(); ++i) second.push_back(&gs_.NameBian().at(i));
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(Series("w")[2], (10 + 11 + 10.8) / 3);
+}
+
 TEST_F(Evaluator, EveryParameterSurvivesARerun) {
   std::string text;
   for (int i = 0; i < 45; ++i) text += "P" + std::to_string(i) + ":=INPUT(1,99," + std::to_string(i + 1) + "," + std::to_string(i + 1) + ");";
