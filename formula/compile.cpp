@@ -50,6 +50,9 @@ void ReplaceIgnoreCase(std::string* s, std::string_view from, std::string_view t
 // Full-width forms U+FF01...U+FF5E become ASCII, U+3000 a blank.
 void NarrowFullWidth(std::string* s) {
   std::string& t = *s;
+  bool any = false;
+  for (char c : t) any = any || static_cast<unsigned char>(c) >= 0xE3;
+  if (!any) return;
   std::string out;
   out.reserve(t.size());
   for (size_t i = 0; i < t.size(); ++i) {
@@ -130,7 +133,9 @@ bool TGS::Compile(std::string_view source, std::vector<std::string>* steps, std:
         {" or ", "|"},   {"&&", "&"},       {" ,", ","},    {", ", ","},    {"<>", "!="},
         {")COLOR", "),COLOR"}, {")COlor", "),COlor"},
     };
-    for (const auto& [from_text, to_text] : kRewrites) ReplaceIgnoreCase(&line, from_text, to_text);
+    if (line.find_first_of(") &<,") != std::string::npos) {
+      for (const auto& [from_text, to_text] : kRewrites) ReplaceIgnoreCase(&line, from_text, to_text);
+    }
     line = std::string(Trim(line));
     NarrowFullWidth(&line);
     SqueezeAndUpper(&line);
