@@ -77,6 +77,45 @@ TEST(Catalogue, TextsAreTheShippedLinesJoinedByCrLf) {
   }
 }
 
+bool Inert(TGS&, std::string&, std::string&, TArgList&) { return true; }
+
+TEST(Catalogue, EveryFormulaTranslatesOnceItsBuiltinsAreRegistered) {
+  TGS gs;
+  // Families that have not landed yet are registered here with an inert
+  // handler: translation only asks whether a name has one.
+  for (const char* name : {"std", "sma", "max", "min", "abs", "llv", "hhv", "avedev", "cross", "sum", "count", "sar",
+                           "dma", "barscount", "barslast"}) {
+    if (gs.Funcs().getfunc(name) == nullptr) gs.Funcs().Add(name, "", &Inert);
+  }
+  for (const CatalogueEntry& e : CatalogueEntries()) {
+    SCOPED_TRACE(e.name);
+    std::vector<std::string> steps;
+    EXPECT_TRUE(gs.Translate(e.text, &steps)) << gs.FErrorString;
+    EXPECT_FALSE(steps.empty());
+  }
+  // Calls, comparisons and whole operator steps shared across statements.
+  std::vector<std::string> steps;
+  ASSERT_TRUE(gs.Translate(*CatalogueText("TEST"), &steps));
+  EXPECT_EQ(testing::Join(steps),
+            "TECHNAME:=TEST\n"
+            "@P_2_1:=MA(C,5)\n"
+            "@P_2_2:=MA(C,10)\n"
+            "A:=MAX(@P_2_1,@P_2_2)\n"
+            "B:=MIN(@P_2_1,@P_2_2)\n"
+            "绿灯行:BIAO(C,>,A),COLORGREEN\n"
+            "红灯停:BIAO(C,<,B),COLORRED\n"
+            "@L_6_8:=BIAO(C,<=,A);\n"
+            "@L_6_9:=BIAO(C,>=,B);\n"
+            "黄灯观望:BIAO(@L_6_9,&,@L_6_8),COLORYELLOW\n"
+            "@T_7_10:=BIAO(C,>,A)\n"
+            "STICKLINE(@T_7_10,3.3,4,2,0),COLORGREEN,LINETHICK2\n"
+            "@T_8_12:=BIAO(C,<,B)\n"
+            "STICKLINE(@T_8_12,3.3,4,2,0),COLORRED,LINETHICK2\n"
+            "@T_9_14:=BIAO(@L_6_9,&,@L_6_8)\n"
+            "STICKLINE(@T_9_14,3.3,4,2,0),COLORYELLOW,LINETHICK2\n"
+            "DRAWK:=FALSE\n");
+}
+
 TEST(Catalogue, AddKeepsTheFirstEntryAndDerivesTheTitle) {
   TFuncStr cat;
   cat.Add("ma", "other", 2);

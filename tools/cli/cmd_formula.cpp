@@ -103,7 +103,6 @@ int Formula(const std::vector<std::string>& args) {
   }
 
   TGS gs;
-  gs.FPrompter = nullptr;
   const int n = static_cast<int>(bars.size());
   const std::pair<const char*, const std::vector<double>*> feed[] = {
       {"date", &bars.date}, {"time", &bars.time}, {"open", &bars.open}, {"high", &bars.high},
