@@ -111,9 +111,9 @@ DayKeys MakeDayKeys(int32_t date) {
   return d;
 }
 
-void TableKeysMs(const DayKeys& d, int32_t time, int64_t keys[13], bool valid[13]) {
+void TableKeysMs(const DayKeys& d, int32_t time, int64_t keys[13]) {
   if (!d.clock.dateValid) {
-    for (int i = 0; i < 13; ++i) valid[i] = false;
+    for (int i = 0; i < 13; ++i) keys[i] = kNoKeyMs;
     return;
   }
   const int hour = time / 100, minute = time % 100;
@@ -122,25 +122,21 @@ void TableKeysMs(const DayKeys& d, int32_t time, int64_t keys[13], bool valid[13
   const bool minuteOk = hourOk && minute >= 0 && minute <= 59;
   const int64_t hourMs = day + hour * kMsPerHour;
   const auto grid = [&](int i, int step) {
-    keys[i] = hourMs + (minute + step - 1) / step * step * kMsPerMinute;
-    valid[i] = minuteOk;
+    keys[i] = minuteOk ? hourMs + (minute + step - 1) / step * step * kMsPerMinute : kNoKeyMs;
   };
   keys[0] = hourMs + minute * kMsPerMinute;
-  valid[0] = true;
   grid(1, 3);
   grid(2, 5);
   grid(3, 10);
   grid(4, 15);
   grid(5, 30);
   grid(6, 60);
-  keys[7] = day + (hour / 2 + 1) * 2 * kMsPerHour;
-  keys[8] = day + (hour / 4 + 1) * 4 * kMsPerHour;
-  keys[9] = day + (hour / 8 + 1) * 8 * kMsPerHour;
-  valid[7] = valid[8] = valid[9] = hourOk;
+  keys[7] = hourOk ? day + (hour / 2 + 1) * 2 * kMsPerHour : kNoKeyMs;
+  keys[8] = hourOk ? day + (hour / 4 + 1) * 4 * kMsPerHour : kNoKeyMs;
+  keys[9] = hourOk ? day + (hour / 8 + 1) * 8 * kMsPerHour : kNoKeyMs;
   keys[10] = day;
   keys[11] = d.weekMs;
   keys[12] = d.monthMs;
-  valid[10] = valid[11] = valid[12] = true;
 }
 
 std::optional<double> PeriodKey(TWeekStyle period, double time, double date) {

@@ -45,10 +45,14 @@ struct DayKeys {
 };
 DayKeys MakeDayKeys(int32_t date);
 
+// Marks "no key" in TableKeysMs: far from every real key (and from the
+// fold's "no stamp" mark), so it never falls within a tolerance of one.
+inline constexpr int64_t kNoKeyMs = INT64_MIN / 4;
+
 // The keys of one bar for the thirteen period tables wsmin1 .. wsMonth at
-// once (the same values as PeriodKeyMs); valid[i] false where there is no
-// key. This is the replay's hot path: the day's calendar work comes from
-// `day` (made for the bar's date), the rest is a few integer operations.
-void TableKeysMs(const DayKeys& day, int32_t time, int64_t keys[13], bool valid[13]);
+// once (the same values as PeriodKeyMs, kNoKeyMs where there is none).
+// This is the replay's hot path: the day's calendar work comes from `day`
+// (made for the bar's date), the rest is a few integer operations.
+void TableKeysMs(const DayKeys& day, int32_t time, int64_t keys[13]);
 
 }  // namespace tessaly

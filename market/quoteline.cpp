@@ -135,7 +135,71 @@ Price TakeBarImpl(std::string_view* text, int row, bool* ok) {
 
 Price TakeBar(std::string_view* text, int row, bool* ok) { return TakeBarImpl<false>(text, row, ok); }
 
-Price TakeBarPadded(std::string_view* text, int row, bool* ok) { return TakeBarImpl<true>(text, row, ok); }
+namespace {
+
+// The plain line, which is nearly every line of an export: fields of
+// unsigned decimals (at most 16 characters and 19 digits, an optional
+// fraction), no blanks. Read in one tight pass; false, with nothing
+// consumed, for anything else, which the general reader then takes.
+// Needs a zero byte (or any byte that is not a digit, point or comma)
+// right after the text.
+bool TakePlainLine(std::string_view* text, int row, Price* out) {
+  const char* c = text->data();
+  double v[kMaxFields];
+  int n = 0;
+  while (true) {
+    const char* start = c;
+    uint64_t m = 0;
+    const char* dot = nullptr;
+    while (true) {
+      const unsigned d = static_cast<unsigned>(*c - '0');
+      if (d < 10) {
+        m = m * 10 + d;
+      } else if (*c == '.' && !dot) {
+        dot = c;
+      } else {
+        break;
+      }
+      ++c;
+    }
+    const long len = c - start;
+    const long digits = len - (dot ? 1 : 0);
+    if (len > static_cast<long>(kStampChars) || digits > 19 || m > (1ULL << 53) || n == kMaxFields) return false;
+    // No digits at all ("" or "."): the general reader gives 0 too.
+    v[n++] = digits == 0 ? 0.0 : static_cast<double>(m) / kPow10[dot ? c - dot - 1 : 0];
+    if (*c != ',') break;
+    ++c;
+  }
+  const char* end = text->data() + text->size();
+  if (c < end && !IsLineEnd(*c)) return false;
+  if (n < 7) return false;
+  if (c < end) c += (*c == '\r' && c + 1 < end && c[1] == '\n') ? 2 : 1;
+  *text = std::string_view(c, static_cast<size_t>(end - c));
+
+  Price& p = *out;
+  p.nindex = row;
+  int i = 0;
+  p.Srq = StampOf(v[i++]);
+  p.Ssj = n == 7 ? 1500 : StampOf(v[i++]);
+  p.Spk = v[i++];
+  p.Spg = v[i++];
+  p.Spd = v[i++];
+  p.Sps = v[i++];
+  p.Scjl = v[i++];
+  p.Scje = v[i++];
+  return true;
+}
+
+}  // namespace
+
+Price TakeBarTerminated(std::string_view* text, int row, bool* ok) {
+  Price p;
+  if (TakePlainLine(text, row, &p)) {
+    if (ok) *ok = true;
+    return p;
+  }
+  return TakeBarImpl<true>(text, row, ok);
+}
 
 Price ParseBarLine(std::string_view line, int row, bool* ok) { return TakeBar(&line, row, ok); }
 

@@ -20,9 +20,10 @@ Price ParseBarLine(std::string_view line, int row, bool* ok = nullptr);
 // The loader's form: parses the line at the front of *text and takes it,
 // with its line break, off the text.
 Price TakeBar(std::string_view* text, int row, bool* ok = nullptr);
-// The same, for a text followed by at least eight readable bytes (the
-// loader's padded buffer), which lets the digits be read a word at a time.
-Price TakeBarPadded(std::string_view* text, int row, bool* ok = nullptr);
+// The same, for the loader's buffer: the text is followed by a zero byte
+// and at least seven more readable bytes, which lets plain lines be read in
+// one tight pass and digits a word at a time.
+Price TakeBarTerminated(std::string_view* text, int row, bool* ok = nullptr);
 
 // Takes the next line off the front of *text (the line break dropped). A
 // final line break does not start another line, so an empty text has none.

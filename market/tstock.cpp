@@ -33,6 +33,7 @@ constexpr int64_t kToleranceMs[kPeriodTableCount] = {54000, 54000, 54000, 54000,
 
 Tstock::Tstock() {
   for (int i = 0; i < kPeriodTableCount; ++i) DMP[static_cast<size_t>(i)].nperiod = static_cast<TWeekStyle>(i);
+  lastStamp_.fill(kNoStampMs);
   randomRow = [](int32_t hi) {
     static std::mt19937 engine{std::random_device{}()};
     return std::uniform_int_distribution<int32_t>(0, hi)(engine);
@@ -47,7 +48,7 @@ void Tstock::reportBadLine(int row) {
 
 bool Tstock::readAndParse() {
   std::string bytes;
-  constexpr size_t kPadding = 8;  // TakeBarPadded reads a word at a time
+  constexpr size_t kPadding = 8;  // zeros after the text, for TakeBarTerminated
   if (!ReadWholeFile(fileName, &bytes, &loadError, kPadding)) return false;
   loadError.clear();
 
@@ -58,7 +59,10 @@ bool Tstock::readAndParse() {
   const bool utf8 = IsValidUtf8(text);
   if (utf8 && HasUtf8Bom(text)) text.remove_prefix(3);
   size_t lastStart = 0;
-  if (!text.empty() && IsFooterLine(LastLine(text, &lastStart), utf8)) text = text.substr(0, lastStart);
+  if (!text.empty() && IsFooterLine(LastLine(text, &lastStart), utf8)) {
+    text = text.substr(0, lastStart);
+    bytes[static_cast<size_t>(text.data() - bytes.data()) + lastStart] = '\0';  // the text's terminator
+  }
 
   std::vector<Price>().swap(Fp);  // release the old series before the new one
   // One bar a line; lone CRs only make the estimate short.
@@ -69,7 +73,7 @@ bool Tstock::readAndParse() {
   const int64_t total = static_cast<int64_t>(text.size());
   for (int row = 0; !text.empty(); ++row) {
     bool ok;
-    Fp.push_back(TakeBarPadded(&text, row, &ok));
+    Fp.push_back(TakeBarTerminated(&text, row, &ok));
     if (!ok) reportBadLine(row);
     if (onProgress && (row + 1) % kProgressEvery == 0) onProgress(total - static_cast<int64_t>(text.size()), total);
   }
@@ -113,7 +117,7 @@ bool Tstock::sjload() {
 
 void Tstock::ClearPeriodTables() {
   for (auto& t : DMP) t.value.clear();
-  hasStamp_.fill(false);
+  lastStamp_.fill(kNoStampMs);
   last_.fill(nullptr);
 }
 
@@ -124,15 +128,14 @@ void Tstock::FoldBar(const Price& bar, bool clearFirst) {
   const BarClock& clock = dayKeys_.clock;
   // DMP[i].nperiod == i for every table, so the keys come in table order.
   int64_t keys[kPeriodTableCount];
-  bool valid[kPeriodTableCount];
-  TableKeysMs(dayKeys_, bar.Ssj, keys, valid);
+  TableKeysMs(dayKeys_, bar.Ssj, keys);
   for (size_t i = 0; i < DMP.size(); ++i) {
     NperdPrice& t = DMP[i];
     assert(Ord(t.nperiod) == static_cast<int>(i));
     // A bar without a key, or following an entry without one, opens an
     // entry of its own: it can never be merged into an unrelated period.
-    // (hasStamp_ is false for an empty table.)
-    if (valid[i] && hasStamp_[i] && std::llabs(keys[i] - lastStamp_[i]) < kToleranceMs[i]) {
+    // (Both marks, and an empty table's, are far from any real key.)
+    if (std::llabs(keys[i] - lastStamp_[i]) < kToleranceMs[i]) {
       Price& last = *last_[i];
       last.Spg = std::max(last.Spg, bar.Spg);
       last.Spd = std::min(last.Spd, bar.Spd);
@@ -141,9 +144,11 @@ void Tstock::FoldBar(const Price& bar, bool clearFirst) {
       last.Scje += bar.Scje;
       continue;
     }
-    Price entry = bar;
-    hasStamp_[i] = false;
-    if (valid[i]) {
+    t.value.push_back(bar);
+    Price& entry = t.value.back();
+    last_[i] = &entry;  // table entries never move
+    lastStamp_[i] = kNoStampMs;
+    if (keys[i] != kNoKeyMs) {
       const int64_t* k = &keys[i];
       // The entry is stamped with its period key (yyyymmdd, hhnn), so minute
       // periods carry the end of their interval and a week its Friday. The
@@ -159,10 +164,7 @@ void Tstock::FoldBar(const Price& bar, bool clearFirst) {
       }
       entry.Ssj = static_cast<int32_t>(msOfDay / 3600000 * 100 + msOfDay / kMsPerMinute % 60);
       lastStamp_[i] = *k - msOfDay % kMsPerMinute;
-      hasStamp_[i] = true;
     }
-    t.value.push_back(entry);
-    last_[i] = &t.value.back();  // table entries never move
   }
 }
 

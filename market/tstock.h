@@ -15,6 +15,7 @@
 //   DMP[i] == fold of Fp[0 .. nIndex]                   (after ReCal)
 //   fcount == Fp.size()
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -124,10 +125,10 @@ class Tstock {
   int32_t Flastrow = 0;
   // Date-time (in ms, see periodkey.h) of each table's last entry rebuilt
   // from its stamps with seconds 0, kept beside the table so a step does
-  // not decode it again; absent when the last entry has no period key.
-  // Written only by FoldBar and ClearPeriodTables.
-  std::array<int64_t, kPeriodTableCount> lastStamp_{};
-  std::array<bool, kPeriodTableCount> hasStamp_{};
+  // not decode it again; kNoStampMs when the table is empty or its last
+  // entry has no period key. Written only by FoldBar and ClearPeriodTables.
+  static constexpr int64_t kNoStampMs = INT64_MAX / 4;
+  std::array<int64_t, kPeriodTableCount> lastStamp_;
   // The calendar work of the last folded bar's date.
   DayKeys dayKeys_;
   // The last entry of each table (null when empty).

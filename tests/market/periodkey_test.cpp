@@ -90,14 +90,10 @@ TEST(PeriodKey, TableKeysAgreeWithTheRuleForEachPeriod) {
     for (int time = -100; time <= 2500; time += 7) {
       const BarClock c = MakeBarClock(time, date);
       int64_t keys[13];
-      bool valid[13];
-      TableKeysMs(MakeDayKeys(date), time, keys, valid);
+      TableKeysMs(MakeDayKeys(date), time, keys);
       for (int i = 0; i < 13; ++i) {
         const auto k = PeriodKeyMs(W(i), c);
-        ASSERT_EQ(valid[i], k.has_value()) << date << " " << time << " " << WeekStyleName(W(i));
-        if (k) {
-          ASSERT_EQ(keys[i], *k) << date << " " << time << " " << WeekStyleName(W(i));
-        }
+        ASSERT_EQ(keys[i], k ? *k : kNoKeyMs) << date << " " << time << " " << WeekStyleName(W(i));
       }
     }
   }
