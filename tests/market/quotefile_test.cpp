@@ -1,6 +1,9 @@
 // Quote files: line format, footer, bad lines, loading.
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "base/cformat.h"
 #include "base/prompter.h"
 #include "base/textcodec.h"
 #include "market/quoteline.h"
@@ -52,6 +55,22 @@ TEST(ParseBarLine, FieldCountDecidesTheLayout) {
     bool ok = !r.ok;
     EXPECT_EQ(Show(ParseBarLine(r.text, 4, &ok)), r.bar);
     EXPECT_EQ(ok, r.ok);
+  }
+}
+
+// Fields are read on a fast path; every value must be the correctly
+// rounded double, the same as the general number reader gives.
+TEST(ParseBarLine, FastPathValuesAreCorrectlyRounded) {
+  std::mt19937_64 rng(3);
+  for (int i = 0; i < 20000; ++i) {
+    std::string number = std::to_string(rng() % 10000000000ULL);
+    const size_t cut = rng() % (number.size() + 1);
+    if (cut < number.size()) number.insert(cut, ".");
+    if (rng() % 3 == 0) number = "-" + number;
+    const std::string line = "20231117,0931," + number + ",1,1,1,1,1";
+    double want = 0;
+    ASSERT_TRUE(ParseNumber(number, &want)) << number;
+    ASSERT_EQ(ParseBarLine(line, 0).Spk, want) << number;
   }
 }
 
@@ -127,6 +146,38 @@ TEST_F(QuoteFileTest, OddFilesLoadWithoutHarm) {
   missing.fileName = (dir.path() / "none.TXT").string();
   EXPECT_FALSE(missing.sjload());
   EXPECT_FALSE(missing.loadError.empty());
+}
+
+// The loader reads plain lines on a fast path and falls back to the
+// general parser; whatever the line, both must give the same bar.
+TEST_F(QuoteFileTest, LoaderReadsEveryLineAsTheGeneralParser) {
+  std::mt19937 rng(11);
+  const std::vector<std::string> pieces = {"0", "1", "9", "20231117", "0931", "10.5", ".", "-", "+", " ", "e3",
+                                           "1234567890123456789", "99999999999999999999", "x", "", ",", ",,"};
+  std::string text;
+  for (int line = 0; line < 3000; ++line) {
+    const int fields = 5 + static_cast<int>(rng() % 6);
+    for (int f = 0; f < fields; ++f) {
+      if (f) text += ',';
+      for (int k = static_cast<int>(rng() % 3); k >= 0; --k) text += pieces[rng() % pieces.size()];
+    }
+    text += (rng() % 4 == 0) ? "\n" : (rng() % 4 == 0 ? "\r" : "\r\n");
+  }
+  text += "20231117,1,2,3,4,5,6";  // no final line break
+  Tstock s = load(text);
+  std::vector<std::string_view> lines;
+  SplitLines(text, &lines);
+  ASSERT_EQ(s.Fp.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "line " << i << ": " << lines[i]);
+    const Price want = ParseBarLine(lines[i], static_cast<int>(i));
+    const Price& got = s.Fp[i];
+    ASSERT_EQ(got.Srq, want.Srq);
+    ASSERT_EQ(got.Ssj, want.Ssj);
+    const double g[] = {got.Spk, got.Spg, got.Spd, got.Sps, got.Scjl, got.Scje};
+    const double w[] = {want.Spk, want.Spg, want.Spd, want.Sps, want.Scjl, want.Scje};
+    for (int k = 0; k < 6; ++k) ASSERT_EQ(g[k], w[k]) << "field " << k;
+  }
 }
 
 TEST(SampleData, RealFilesLoadWhole) {
