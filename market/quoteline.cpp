@@ -25,9 +25,19 @@ int32_t StampOf(double v) {
   return static_cast<int32_t>(v);  // truncates toward zero
 }
 
-}  // namespace
-
-namespace {
+// The field values of a good line (7 to 9 fields) as a bar: 7 fields have
+// no time (1500), a ninth is ignored.
+void LayOutBar(const double* v, int n, Price* p) {
+  int i = 0;
+  p->Srq = StampOf(v[i++]);
+  p->Ssj = n == 7 ? 1500 : StampOf(v[i++]);
+  p->Spk = v[i++];
+  p->Spg = v[i++];
+  p->Spd = v[i++];
+  p->Sps = v[i++];
+  p->Scjl = v[i++];
+  p->Scje = v[i++];
+}
 
 // Reads a run of decimal digits at c (not past end) into *m, eight at a
 // time: the bytes are tested for digits and combined as one word. With
@@ -115,19 +125,9 @@ Price TakeBarImpl(std::string_view* text, int row, bool* ok) {
     return p;
   }
   if (ok) *ok = true;
-  const auto stamp = [&](int i) {
-    if (field[i].size() > kStampChars) return StampOf(NumberOr(field[i].substr(0, kStampChars), 0.0));
-    return StampOf(v[i]);
-  };
-  int i = 0;
-  p.Srq = stamp(i++);
-  p.Ssj = n == 7 ? 1500 : stamp(i++);
-  p.Spk = v[i++];
-  p.Spg = v[i++];
-  p.Spd = v[i++];
-  p.Sps = v[i++];
-  p.Scjl = v[i++];
-  p.Scje = v[i++];
+  for (int i = 0; i < (n == 7 ? 1 : 2); ++i)
+    if (field[i].size() > kStampChars) v[i] = NumberOr(field[i].substr(0, kStampChars), 0.0);
+  LayOutBar(v, n, &p);
   return p;
 }
 
@@ -176,17 +176,8 @@ bool TakePlainLine(std::string_view* text, int row, Price* out) {
   if (c < end) c += (*c == '\r' && c + 1 < end && c[1] == '\n') ? 2 : 1;
   *text = std::string_view(c, static_cast<size_t>(end - c));
 
-  Price& p = *out;
-  p.nindex = row;
-  int i = 0;
-  p.Srq = StampOf(v[i++]);
-  p.Ssj = n == 7 ? 1500 : StampOf(v[i++]);
-  p.Spk = v[i++];
-  p.Spg = v[i++];
-  p.Spd = v[i++];
-  p.Sps = v[i++];
-  p.Scjl = v[i++];
-  p.Scje = v[i++];
+  out->nindex = row;
+  LayOutBar(v, n, out);
   return true;
 }
 
