@@ -11,6 +11,7 @@
 #include "market/tstock.h"
 #include "market/weekstyle.h"
 #include "tools/cli/command.h"
+#include "tools/cli/quoteload.h"
 
 namespace tessaly::cli {
 namespace {
@@ -31,23 +32,10 @@ int Bars(const std::vector<std::string>& args) {
   Tstock stock;
   StderrPrompter prompter;
   stock.prompter = &prompter;
-  stock.fileName = o.get("file");
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(stock.fileName, ec)) return Fail("文件：" + stock.fileName + "不存在");
   const auto* table = stock.table(*period);
   if (!table) return Fail(std::string("no period table for ") + WeekStyleText(*period) + " (tables exist for 1分钟 .. 月线)");
 
-  double upto = -1;
-  if (o.has("upto")) {
-    if (!ParseNumber(o.get("upto"), &upto) || upto < 0 || upto != static_cast<int32_t>(upto))
-      return Fail("--upto needs a row number (0-based)");
-  }
-  // Sequential start, revealing rows 0..upto (all rows when not given).
-  stock.FQSMS = 0;
-  stock.FQSCount = upto < 0 ? INT32_MAX : static_cast<int32_t>(upto);
-  if (!stock.sjload()) return Fail(stock.loadError);
-  if (upto > stock.fcount - 1)
-    return Fail("--upto " + o.get("upto") + " is past the last row " + std::to_string(stock.fcount - 1));
+  if (int rc = LoadRevealed(o, &stock)) return rc;
 
   std::printf("date,time,open,high,low,close,vol,amount\n");
   for (const Price& p : table->value) {

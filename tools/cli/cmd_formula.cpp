@@ -17,6 +17,7 @@
 #include "market/tstock.h"
 #include "market/weekstyle.h"
 #include "tools/cli/command.h"
+#include "tools/cli/quoteload.h"
 
 namespace tessaly::cli {
 namespace {
@@ -84,19 +85,7 @@ int Formula(const std::vector<std::string>& args) {
   Tstock stock;
   StderrPrompter prompter;
   stock.prompter = &prompter;
-  stock.fileName = o.get("file");
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(stock.fileName, ec)) return Fail("文件：" + stock.fileName + "不存在");
-  double upto = -1;
-  if (o.has("upto") && (!ParseNumber(o.get("upto"), &upto) || upto < 0 || upto != static_cast<int32_t>(upto))) {
-    return Fail("--upto needs a row number (0-based)");
-  }
-  stock.FQSMS = 0;
-  stock.FQSCount = upto < 0 ? INT32_MAX : static_cast<int32_t>(upto);
-  if (!stock.sjload()) return Fail(stock.loadError);
-  if (upto > stock.fcount - 1) {
-    return Fail("--upto " + o.get("upto") + " is past the last row " + std::to_string(stock.fcount - 1));
-  }
+  if (int rc = LoadRevealed(o, &stock)) return rc;
   ShownBars bars;
   if (!ShowBars(stock, *period, 1, &bars)) {
     return Fail(std::string("no bars for ") + WeekStyleText(*period) + " (tables exist for 1分钟 .. 月线)");
