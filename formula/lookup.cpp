@@ -11,9 +11,11 @@
 #include "base/cformat.h"
 #include "base/datetime.h"
 #include "base/emptyvalue.h"
+#include "base/programfolder.h"
 #include "base/textcodec.h"
 #include "formula/evaluator.h"
 #include "formula/funcstr.h"
+#include "formula/marketindex.h"
 #include "formula/tgs.h"
 
 namespace tessaly {
@@ -101,9 +103,24 @@ Tbian* TGS::Reference(const std::string& quoteFree) {
   return out;
 }
 
+void TGS::LoadIndexSeries() {
+  const int n = getdatalen();
+  MarketIndexSeries index;
+  const std::string path = ResolvePath(FHomeDir.empty() ? "." : FHomeDir, MarketIndexFileName(StkLabel)).string();
+  if (!LoadMarketIndex(path, n, &index)) return;  // the series stay undefined
+  for (size_t k = 0; k < index.values.size(); ++k) {
+    // Into this window's own store: a companion never writes to the raw
+    // series it shares with its parent.
+    Tbian* b = AddBian(MarketIndexSeries::kNames[k], n);
+    if (b != nullptr) b->SetDouble(index.values[k].data(), n);
+  }
+}
+
 Tbian* TGS::check(std::string_view rawName) {
   std::string name = AsciiLower(rawName);
-  // (Names beginning with "index" will load the market-index series here.)
+  // The market-index series are read afresh on every lookup of one of them,
+  // so they always match the window's current bars.
+  if (name.rfind("index", 0) == 0) LoadIndexSeries();
   if (name == "drawnull") return GetBian(name);
   SeriesList::Entry* entry = nullptr;
   if (Tbian* b = FindSeries(name, &entry)) {

@@ -28,6 +28,7 @@ TGS::TGS(TGS& parent)
       FFINANCE(parent.FFINANCE),
       FIndex(parent.FIndex),
       FQuan(parent.FQuan),
+      FHomeDir(parent.FHomeDir),
       StkName(parent.StkName),
       StkLabel(parent.StkLabel),
       ZhouQi(parent.ZhouQi),

@@ -125,6 +125,8 @@ class TGS {
   std::shared_ptr<const TFINANCE> FFINANCE;
   std::shared_ptr<const TIndex> FIndex;
   std::shared_ptr<const TStockQuanList> FQuan;
+  // The program folder, where the market-index files are read.
+  std::string FHomeDir;
 
   // ---- formula ----
   std::string pgs;               // the formula text as given
@@ -180,6 +182,7 @@ class TGS {
   Tbian* Derived(const std::string& name);
   Tbian* ConstantSeries(const std::string& name, const std::string& valueText, Tbian* existing);
   Tbian* Reference(const std::string& quoteFree);
+  void LoadIndexSeries();
   bool ApplyQuan(TQuanStyle mode);
   void RestoreQuan();
   void InstallProgram(std::string normalised, std::vector<std::string> steps);
