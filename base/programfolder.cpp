@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/hugepages.h"
 #include "base/textcodec.h"
 
 namespace tessaly {
@@ -73,6 +74,9 @@ bool ReadWholeFile(const fs::path& path, std::string* out, std::string* error, s
     if (error) *error = "cannot read " + path.string();
     return false;
   }
+  out->clear();
+  out->reserve(static_cast<size_t>(size) + zeroPadding);
+  AdviseHugePages(out->data(), out->capacity());
   out->assign(static_cast<size_t>(size) + zeroPadding, '\0');
   if (size > 0 && !in.read(out->data(), size)) {
     if (error) *error = "cannot read " + path.string();

@@ -11,6 +11,7 @@
 
 #include "base/datetime.h"
 #include "base/emptyvalue.h"
+#include "base/hugepages.h"
 #include "base/programfolder.h"
 #include "base/prompter.h"
 #include "base/textcodec.h"
@@ -70,6 +71,7 @@ bool Tstock::readAndParse() {
   for (const char* q = text.data(); (q = static_cast<const char*>(std::memchr(q, '\n', static_cast<size_t>(text.data() + text.size() - q)))); ++q)
     ++lineFeeds;
   Fp.reserve(lineFeeds + 1);
+  AdviseHugePages(Fp.data(), Fp.capacity() * sizeof(Price));
   const int64_t total = static_cast<int64_t>(text.size());
   for (int row = 0; !text.empty(); ++row) {
     bool ok;
