@@ -1,7 +1,9 @@
 #include "formula/builtins/operand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "base/cformat.h"
 
@@ -29,6 +31,19 @@ ResultSeries::ResultSeries(TGS& gs, const std::string& name, int n, std::initial
 
 void ResultSeries::Commit() {
   if (aliased_) std::copy(out_, out_ + n_, target_->value.begin());
+}
+
+int* IndexBuffer(int n) {
+  thread_local std::vector<int> buffer;
+  if (static_cast<int>(buffer.size()) < n) buffer.resize(std::max(n, Tbian::kCapacity));
+  return buffer.data();
+}
+
+const int* EmptyPrefix(const double* x, int n) {
+  int* holes = IndexBuffer(n + 1);
+  holes[0] = 0;
+  for (int k = 0; k < n; ++k) holes[k + 1] = holes[k] + (IsEmptyValue(x[k]) ? 1 : 0);
+  return holes;
 }
 
 long long Trunc64(double x) {

@@ -5,9 +5,11 @@
 // lookup second; a constant acts as the same value on every bar. Results are
 // written through AddBian (n bars; a new series starts all 0, an existing one
 // keeps its old values where the built-in does not write).
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
+#include "base/emptyvalue.h"
 #include "formula/tbian.h"
 #include "formula/tgs.h"
 
@@ -45,6 +47,22 @@ class ResultSeries {
   bool aliased_ = false;
   int n_;
 };
+
+// A work area of at least n ints for the window algorithms (monotonic
+// queues and stacks), reused from call to call so that a re-run allocates
+// nothing. One caller at a time: the engine runs on one thread.
+int* IndexBuffer(int n);
+
+// Where the empty values of x lie, for window averages that must not mix
+// the marker into their arithmetic: holes[k] is the number of empty values
+// among x[0] ... x[k-1], so bars lo ... hi hold one exactly when
+// holes[hi + 1] > holes[lo]. Uses the IndexBuffer.
+const int* EmptyPrefix(const double* x, int n);
+
+// A bar whose arithmetic leaves the real numbers (a root or logarithm out of
+// its domain, an overflow, 0/0) holds the empty value: no NaN or infinity
+// ever reaches a series.
+inline double FiniteOrEmpty(double v) { return std::isfinite(v) ? v : kEmptyValue; }
 
 // trunc(x) as a 64-bit integer; NaN gives 0 and values beyond the range
 // saturate, so no operand can make the conversion undefined.
