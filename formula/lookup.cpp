@@ -121,7 +121,9 @@ Tbian* TGS::check(std::string_view rawName) {
   // The market-index series are read afresh on every lookup of one of them,
   // so they always match the window's current bars.
   if (name.rfind("index", 0) == 0) LoadIndexSeries();
-  if (name == "drawnull") return GetBian(name);
+  if (name == "drawnull" || name == "dopen" || name == "dhigh" || name == "dlow" || name == "dclose" ||
+      name == "dvol")
+    return GetBian(name);
   SeriesList::Entry* entry = nullptr;
   if (Tbian* b = FindSeries(name, &entry)) {
     if (entry != nullptr && entry->origin == SeriesOrigin::kDateTime) {

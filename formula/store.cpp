@@ -8,6 +8,7 @@
 #include "formula/evaluator.h"
 #include "formula/funcstr.h"
 #include "formula/tgs.h"
+#include "formula/turningpoints.h"
 
 namespace tessaly {
 namespace {
@@ -62,6 +63,16 @@ Tbian* TGS::GetBian(std::string_view name) {
     int n = getdatalen();
     if (found == nullptr) found = namebian.Add(std::make_unique<Tbian>(lower, n));
     found->SetValue(n, kEmptyValue);
+  } else if (lower == "dopen" || lower == "dhigh" || lower == "dlow" || lower == "dclose" || lower == "dvol") {
+    // The zigzag line through the turning points of a price series that
+    // moves by more than 0.001 %.
+    if (Tbian* source = check(std::string_view(lower).substr(1))) {
+      if (found == nullptr) found = namebian.Add(std::make_unique<Tbian>(lower, source->len));
+      const int n = source->len;
+      TurningPointScan(source->value.data(), source->value.data(), n, 0.001, found->value.data());
+      InterpolateTurningPoints(found->value.data(), n);
+      found->len = n;
+    }
   }
   return found;
 }
