@@ -6,15 +6,15 @@
 // number in practice) makes the result empty; HHV never lets an empty value
 // win. The BARS variants give i - j for the oldest position j of the extreme.
 // Bar 0 and a bar where X is empty give X[i] (BARS: 0); a series N empty on
-// a bar gives X[0] (BARS: the empty value).
+// a bar gives X[0] (BARS: the empty value); a negative count gives the empty
+// value on every bar it applies to.
 //
 // With one count N >= 1 on every bar (a constant, or a parameter's constant
 // series) the windows slide and a monotonic queue finds each extreme in
 // amortised O(1); it keeps equal older values in front, so ties resolve to
 // the oldest position exactly as the plain scan does. Counts that change
 // from bar to bar are scanned window by window. A count of 0 on a bar (only
-// a series N; a constant 0 copies X) takes the bar itself, a negative count
-// gives the empty value.
+// a series N; a constant 0 copies X) takes the bar itself.
 #include <algorithm>
 
 #include "base/emptyvalue.h"
@@ -60,14 +60,14 @@ template <bool kHigh, bool kBars>
 void Scanned(const CountArgs& a, double* r) {
   const double* x = a.X();
   for (int i = 0; i < a.bars; ++i) {
+    const long long n = a.N(i);
+    if (!a.NEmpty(i) && n < 0) {
+      r[i] = kEmptyValue;
+      continue;
+    }
     if (EdgeBar<kBars>(x, i, r)) continue;
     if (a.NEmpty(i)) {
       r[i] = kBars ? kEmptyValue : x[0];
-      continue;
-    }
-    const long long n = a.N(i);
-    if (n < 0) {
-      r[i] = kEmptyValue;
       continue;
     }
     int j = i;
@@ -104,7 +104,9 @@ bool Extreme(TGS& gs, const char* name, std::string& result, TArgList& args) {
 // HOD and LOD: the rank of X[i] among the last N bars, N minus the number of
 // the N-1 bars before it that it beats (values as numbers), so the window's
 // highest (lowest) value ranks 1. Bar 0 and a negative or empty count give
-// the empty value.
+// the empty value. The bars before i start at i-N+1 on bar N as on every
+// later bar (counting from bar 0 there would rank against N bars before it
+// and give the top value rank 0).
 template <bool kHigh>
 bool Rank(TGS& gs, const char* name, std::string& result, TArgList& args) {
   CountArgs a;
@@ -119,7 +121,7 @@ bool Rank(TGS& gs, const char* name, std::string& result, TArgList& args) {
       r[i] = kEmptyValue;
       continue;
     }
-    const int d = n < i ? static_cast<int>(i - n + 1) : 0;
+    const int d = n <= i ? static_cast<int>(i - n + 1) : 0;
     long long beaten = 0;
     for (int j = d; j < i; ++j) beaten += Beats<!kHigh>(x[j], x[i]) ? 1 : 0;
     r[i] = static_cast<double>(n - beaten);
