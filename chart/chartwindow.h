@@ -1,0 +1,48 @@
+#pragma once
+// ChartWindow: a chart window of the control, the core window (series store,
+// formula, evaluator, display settings) extended with what the control needs
+// to feed and re-run it. Painting lives in WindowRenderer; the window only
+// holds state.
+//
+// Invariants:
+//   - a companion (FComm) shares its parent's raw series and must not
+//     outlive it; the control owns parent and companions together;
+//   - clearing a window's data never forgets its formula: the control feeds
+//     new bars and re-runs the same program on them.
+#include <string>
+
+#include "formula/tgs.h"
+
+namespace tessaly {
+
+class ChartWindow : public TGS {
+ public:
+  ChartWindow() = default;
+  explicit ChartWindow(ChartWindow& parent) : TGS(parent) {}
+
+  // Empties the raw series (the owner's list, seen by every companion) and
+  // the output list of the last run; the formula, its parameters and the
+  // attached records stay. Result series are kept for the next run to
+  // overwrite in place (a run writes every bar of them), so a replay step
+  // allocates nothing. A price adjustment in force is dropped with the raw
+  // prices it was applied to, so the next run adjusts the new bars afresh.
+  void ClearSeries();
+
+  // Called before raw prices of an adjusted window change in place: the
+  // unadjusted prices go back into the raw series and the saved copies are
+  // dropped, so that the next run adjusts old and new bars alike.
+  void DropAdjustment();
+
+  // The parameter text that runs the formula again with the values its
+  // parameters have now ("5,10,20,"); empty without parameters.
+  std::string ParamText() const;
+
+  // Runs the window's program over its current data with its current
+  // parameter values.
+  bool RunFormula() { return Run(ParamText()); }
+
+  // The indicator name shown in titles and on the tab strip.
+  std::string TechNameUpper() const;
+};
+
+}  // namespace tessaly

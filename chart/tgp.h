@@ -1,0 +1,307 @@
+#pragma once
+// TGP: the chart control. It shows one instrument as a stack of chart
+// windows — in the K-line mode the price window K_Main (GS[0]) over up to
+// nine indicator windows GS[1..9] sharing its bars, scroll position and
+// zoom; in the time-share mode the price window FS_Main over the volume
+// window FS_VOL. It feeds bars into the windows' series, re-runs their
+// formulas when data arrive and paints everything off screen into FCache
+// (ChartPainter), which the widget copies to the screen in one step.
+//
+// Invariants:
+//   - GS[0] is K_Main and never moves; GS[1..9] are its companions (they
+//     read its raw series and records) and may change places (DelCurWin);
+//   - windows GS[0 .. FTechWindows - 1] are visible, 1 <= FTechWindows <= 10;
+//   - 0 <= CURGS < FTechWindows, and GS[CURGS] is the one window with CurGS;
+//   - a zero GSH[0] (or FSH) means "lay out again" on the next paint;
+//   - formulas run only when data change (feed, adjustment, a window made
+//     visible); scrolling, zooming and resizing only repaint.
+// Failures of formula runs never stop a paint: they are passed to OnError
+// with the window's FErrorString.
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/chartenums.h"
+#include "chart/chartlayout.h"
+#include "chart/chartwindow.h"
+#include "chart/wincolour.h"
+#include "formula/funcstr.h"
+#include "formula/records.h"
+#include "market/stockinfo.h"
+#include "market/weekstyle.h"
+
+namespace tessaly {
+
+class ChartPainter;
+
+class TGP : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWindows = kKWindows;
+  static constexpr int kTabHeight = 18;
+
+  explicit TGP(QWidget* parent = nullptr);
+  ~TGP() override;
+
+  // The property values the main window's form gives its chart (construction
+  // leaves the control's own defaults).
+  void ApplyFormValues();
+
+  // ---- data feed ----------------------------------------------------------
+  // Stores count values under name in K_Main (appended to a series that
+  // exists; the feed clears first). With repaint: the newest bars become
+  // visible, the visible windows' formulas run again, and the chart is
+  // repainted unless it shows the time-share mode. False (FErrorString of
+  // K_Main) when the series store refuses the data.
+  bool AddALL(const std::string& name, const double* values, int count, bool repaint);
+  // Appends one value to (append, or the series is empty) or replaces the
+  // last value of K_Main's series name; repaint as AddALL, the first bar
+  // being reset only when a bar was appended.
+  bool AddONE(const std::string& name, bool append, bool repaint, double value);
+  // The same for FS_Main; the repaint re-runs both time-share windows and
+  // paints only in the time-share mode.
+  bool Fs_AddALL(const std::string& name, const double* values, int count, bool repaint);
+  bool Fs_AddONE(const std::string& name, bool append, bool repaint, double value);
+
+  // Single candles and ticks (one repaint per call, on its last value).
+  void AddCandle(double ndate, double nTime, double open, double high, double low, double close, double vol,
+                 double amount, double adv, double dec);
+  void ReaddCandle(double ndate, double nTime, double open, double high, double low, double close, double vol,
+                   double amount, double adv, double dec);
+  // Folds one base bar into K_Main by the control's period: a bar whose
+  // period key differs from the last bar's opens a new bar stamped with the
+  // key; otherwise the last bar takes the base bar's stamp, the larger high,
+  // the smaller low and the given close, volume and amount (running totals).
+  void SMartAddCandle(double ndate, double nTime, double open, double high, double low, double close, double vol,
+                      double amount, double adv, double dec);
+  void AddTick(double close, double amount, double vol, double nTime);
+
+  // Empties the instrument records and every window's series (formulas
+  // stay), forgets the name, code and period text, and repaints.
+  void ClearData();
+  void SetStockInfo(const TStockinfo& record);
+  void SetQuan(const TStockQuanList& list);
+  void SetDynainfo(const TTDX_PKBASE& quote);
+  void SetFinance(const TStockZu& zu);
+
+  // ---- windows ---------------------------------------------------------------
+  bool SetCurWin(int n);  // n is 1-based
+  void DelCurWin();
+  int GetShowCount() const;
+  int GetDataLength() const;
+  double GetLast(const std::string& name) const;
+  double FS_GetLast(const std::string& name) const;
+  std::string GetLastDate() const;
+  void BeginUpdate();
+  void EndUpdate();
+  // Paints into FCache now (unless painting is suspended) and schedules the
+  // copy to the screen.
+  void ReDraw();
+
+  // ---- formulas ------------------------------------------------------------
+  bool LoadWfc(ChartWindow* window, const std::string& name);
+  // Window index: 0 ... 9 GS[i], -1 FS_Main, -2 FS_VOL; others do nothing.
+  bool SetWFCFile(int i, const std::string& file);
+  bool SetWFCString(int i, const std::string& text);
+  bool SetWFCZY(int i, const std::string& name);
+  bool SetWFCCurString(const std::string& text);
+  bool SetWFCCurFile(const std::string& file);
+  bool SetWFCCurZY(const std::string& name);
+  void ReStoreWfc();
+  // Runs the formula of every visible K-line window, top to bottom.
+  void RunFormulas();
+  ChartWindow* WindowAt(int i) const;
+  ChartWindow* CurrentWindow() const;
+
+  // ---- properties ------------------------------------------------------------
+  TQuanStyle QuanStyle() const { return K_Main->QuanStyle; }
+  void SetQuanStyle(TQuanStyle mode);
+  double Scale() const { return FScale; }
+  void SetScale(double v);
+  int LeftBar() const { return FLeftBar; }
+  void SetLeftBar(int v);
+  int TechWindows() const { return FTechWindows; }
+  void SetTechWindows(int n);
+  double PrevClose() const { return K_Main->Prevclose; }
+  void SetPrevClose(double v);
+  bool High() const;
+  void SetHigh(bool v);
+  const std::string& FormatStr() const { return FMT; }
+  void SetFormatStr(const std::string& v) { FMT = v; }
+  const std::string& StkName() const { return FSTKNAME; }
+  void SetStkName(const std::string& v) { FSTKNAME = v; }
+  const std::string& StkLabel() const { return FSTKLABEL; }
+  void SetStkLabel(const std::string& v);
+  const std::string& Week() const { return FWEEK; }
+  void SetWeek(const std::string& v) { FWEEK = v; }
+  bool ShowFs() const { return FShowFs; }
+  void SetShowFs(bool v);
+  bool ShowCursor() const { return FS_Main->Cursor; }
+  void SetShowCursor(bool v);
+  bool ShowTab() const { return FShowTab; }
+  void SetShowTab(bool v);
+  bool ShowTop() const { return FShowTop; }
+  void SetShowTop(bool v);
+  bool ShowBottom() const { return FShowBottom; }
+  void SetShowBottom(bool v);
+  bool ShowLeft() const { return FShowLeft; }
+  void SetShowLeft(bool v);
+  bool ShowRight() const { return FShowRight; }
+  void SetShowRight(bool v);
+  bool ShowHighLow() const { return FShowHighLow; }
+  void SetShowHighLow(bool v);
+  bool ShowBar3d() const { return FShowBar3d; }
+  void SetShowBar3d(bool v);
+  bool ShowCurWindow() const { return FShowCurWindow; }
+  void SetShowCurWindow(bool v);
+  TColor LineColor() const { return FLineColor; }
+  void SetLineColor(TColor v);
+  TKStyple KStyle() const { return FKStyle; }
+  void SetKStyle(TKStyple v);
+  bool ShowMenu() const { return FShowMenu; }
+  void SetShowMenu(bool v) { FShowMenu = v; }
+  TColor FillColor() const { return FFillColor; }
+  void SetFillColor(TColor v);
+  BackStyle FillStyle() const { return FFillStyle; }
+  void SetFillStyle(BackStyle v);
+  bool FsAll() const { return FS_Main->FsAll; }
+  void SetFsAll(bool v);
+  bool FsFull() const { return FS_Main->FsFull; }
+  void SetFsFull(bool v);
+  bool PR10() const { return FS_Main->FPercent10; }
+  void SetPR10(bool v);
+  int FsRow() const { return FS_Main->FsRow; }
+  void SetFsRow(int v);
+  int FsCol() const { return FS_Main->FsCol; }
+  void SetFsCol(int v);
+  TWeekStyle ZhouQi() const { return FZhouQi; }
+  void SetZhouQi(TWeekStyle v);
+  int period() const { return Fperiod; }
+  void Setperiod(int v) { Fperiod = v; }
+  bool AutoFlow() const { return FAutoFlow; }
+  void SetAutoFlow(bool v) { FAutoFlow = v; }
+  int fsCount() const { return FfsCount; }
+  void SetfsCount(int v);
+  int BarWidth() const { return FBarWidth; }
+  void SetBarWidth(int v);
+  bool ShowTime() const { return FShowTime; }
+  void SetShowTime(bool v) { FShowTime = v; }
+  TZuoBiao zuobiao() const { return Fzuobiao; }
+  void Setzuobiao(TZuoBiao v) { Fzuobiao = v; }
+  bool ShowCode() const { return FShowCode; }
+  void SetShowCode(bool v);
+  const std::string& HintInf() const { return FHintInf; }
+  void SetHintInf(const std::string& v);
+  const std::string& InfoStr() const { return FInfoType; }
+  TWeiStyle WeiStyle() const { return FWeiStyle; }
+  const std::string& SPassWord() const { return FPassWord; }
+  void SetSPassWord(const std::string& v) { FPassWord = v; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor v);
+  // The font of all texts (its pixel size counts) and the text colour.
+  const QFont& ChartFontBase() const { return FFont; }
+  void SetChartFont(const QFont& f, TColor colour);
+  TColor FontColor() const { return FFontColor; }
+  // The program folder: formula files under set\, pictures of drawbmp.
+  const std::filesystem::path& ProgramFolder() const { return FProgramFolder; }
+  void SetProgramFolder(const std::filesystem::path& folder);
+
+  // The cached picture of the whole control (the last ReDraw).
+  const QImage& Cache() const { return FCache; }
+
+ signals:
+  // A window's formula run failed; text is its FErrorString.
+  void OnError(QObject* sender, const QString& text);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ public:
+  // ---- state (the documented fields) ------------------------------------------
+  std::array<std::unique_ptr<ChartWindow>, kWindows> GS;
+  ChartWindow* K_Main = nullptr;  // GS[0]
+  std::unique_ptr<ChartWindow> FS_Main;
+  std::unique_ptr<ChartWindow> FS_VOL;  // declared after FS_Main: its companion
+
+  int FTechWindows = 3;
+  Heights GSH{};
+  int FSH = 0, VOLH = 0;
+  int OLDHD = 0;
+  int CURGS = 0;
+  ChartWindow* FCurWindow = nullptr;
+  ChartWindow* FlastWindow = nullptr;
+  // FScale, OldFScale, FLeftBar, OldLeftBar and OLDWD of the K-line mode.
+  RangeState range;
+  double& FScale = range.FScale;
+  int& FLeftBar = range.FLeftBar;
+  int FBarWidth = 50;
+  int FfsCount = 10;
+  std::vector<std::string> FTabList;
+  int FTabType = 0;
+  std::array<int, 101> FTABW{};
+  int FTABH = kTabHeight;
+  TWeiStyle FWeiStyle = TWeiStyle::wsNone;
+  TCursorType FCursorType = TCursorType::ctNone;
+  int curx = -1, cury = -1;
+  QPoint MPress{-1, -1};
+  bool FLock = false;
+  QImage FCache;
+  std::string FSTKNAME, FSTKLABEL = "000001", FWEEK;
+  std::string FMT = "%7.2f";
+  TStockinfo StockInfo;
+  std::shared_ptr<TFINANCE> FINANCE;
+  std::shared_ptr<TDYNAINFO> DYNAINFO;
+  std::shared_ptr<TIndex> Index;
+  std::shared_ptr<const TStockQuanList> Quan;
+  TFuncStr FGsList;
+  std::string FPassWord;
+  std::string FHintInf;
+  std::string FInfoType = "分笔";
+  int FenBZ = 0;
+
+  bool FShowFs = false, FShowTab = true, FShowTop = true, FShowBottom = true, FShowLeft = true,
+       FShowRight = true, FShowHighLow = true, FShowBar3d = true, FShowCurWindow = true, FShowMenu = true,
+       FShowCode = true, FShowTime = false, FAutoFlow = false;
+  TColor FLineColor = clMaroon;
+  TKStyple FKStyle = TKStyple::ksBar;
+  TColor FFillColor = clBlue;
+  BackStyle FFillStyle = BackStyle::wNone;
+  TWeekStyle FZhouQi = TWeekStyle::wsDay;
+  int Fperiod = 0;
+  TZuoBiao Fzuobiao = TZuoBiao::ZbNomal;
+  TColor FColor = clBlack;
+  QFont FFont;
+  TColor FFontColor = clYellow;
+  std::filesystem::path FProgramFolder;
+
+ private:
+  void AttachRecords();
+  void ReportRun(ChartWindow* w, bool ok);
+  void MarkCurrent();
+  void UpdateBottomAxes();
+  // Window heights for the control's size: the default layout when none
+  // exists, else the last one scaled to a changed height.
+  void EnsureLayout();
+  void Rescale(int available);
+  int AvailableHeight() const;
+  void Repaint() { ReDraw(); }
+  std::filesystem::path FormulaPath(const std::string& name) const;
+
+  std::unique_ptr<ChartPainter> painter_;
+};
+
+// The split/dividend list of an instrument record's 861-byte Quan field:
+// 41 records of 21 bytes (Mode, date, money, PeiMoney, Number, PeiNumber).
+TStockQuanList ParseQuanField(const std::string& bytes);
+
+}  // namespace tessaly

@@ -1,0 +1,287 @@
+// DrawLine: the order of a window's paint and the helpers every drawing kind
+// shares (texts, axis numbers, shading strips, segments).
+#include "chart/windowrenderer.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "base/cformat.h"
+#include "chart/renderpass.h"
+
+namespace tessaly {
+namespace {
+
+bool StartsWith(const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
+
+// Candles come first whenever the window draws them: the formula's own
+// entries are drawn over them.
+std::vector<LineEntry> CollectEntries(ChartWindow& w, bool* closeDots) {
+  std::vector<LineEntry> entries;
+  entries.reserve(w.LineName.size() + 1);
+  *closeDots = false;
+  const bool wantsCandles = w.showk == 1 || (w.showk == -1 && w.Main);
+  if (wantsCandles) {
+    const bool four = w.GetBian("high") != nullptr && w.GetBian("low") != nullptr &&
+                      w.GetBian("open") != nullptr && w.GetBian("close") != nullptr;
+    if (four) {
+      if (w.LineName.empty() || !StartsWith(w.LineName.front(), "drawkline=")) {
+        LineEntry k;
+        k.kind = "drawkline";
+        k.args = {"high", "open", "low", "close"};
+        entries.push_back(std::move(k));
+      }
+    } else {
+      *closeDots = w.GetBian("close") != nullptr;
+    }
+  }
+  for (const std::string& text : w.LineName) {
+    LineEntry e;
+    if (ParseLineEntry(text, &e)) entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+void DrawEntry(RenderPass& r, const LineEntry& e) {
+  const std::string& k = e.kind;
+  if (k == "drawkline") {
+    DrawCandles(r, e);
+  } else if (k == "syline") {
+    DrawSyline(r, e);
+  } else if (k == "stickline" || k == "stickbar" || k == "partline" || k == "ployline") {
+    DrawShapes(r, e);
+  } else if (k == "drawtext" || k == "drawnumber" || k == "drawtext_fix" || k == "drawnumber_fix") {
+    DrawTexts(r, e);
+  } else if (k == "drawicon" || k == "drawbmp" || k == "drawgbk" || k == "drawrectrel") {
+    DrawPictures(r, e);
+  } else if (k == "drawband") {
+    DrawBand(r, e);
+  } else if (k == "twr") {
+    DrawTower(r, e);
+  } else if (k == "btx") {
+    DrawBtx(r, e);
+  }
+}
+
+}  // namespace
+
+QFont ChartFont(const QFont& base, int pixelSize) {
+  QFont f = base;
+  f.setPixelSize(std::max(pixelSize, 1));
+  return f;
+}
+
+Operand ResolveOperand(ChartWindow& w, const std::string& text) {
+  Operand o;
+  double v = 0;
+  if (text.empty()) return o;
+  if (ParseNumber(text, &v)) {
+    o.constant = v;
+    o.ok = true;
+    return o;
+  }
+  if (const Tbian* s = w.check(text)) {
+    o.series = s;
+    o.ok = true;
+    return o;
+  }
+  if (w.teststr(text, &v)) {
+    o.constant = v;
+    o.ok = true;
+  }
+  return o;
+}
+
+RenderPass::RenderPass(QPainter& painter, ChartWindow& window, const DrawParams& params,
+                       WindowRenderer::Caches& c)
+    : p(painter),
+      w(window),
+      d(params),
+      caches(c),
+      font(params.font),
+      smallFont(ChartFont(params.font, std::max(params.font.pixelSize(), 2) - 1)),
+      fm(font),
+      smallFm(smallFont) {
+  if (p.device() != nullptr && p.device()->devType() == QInternal::Image) {
+    QImage* img = static_cast<QImage*>(p.device());
+    if (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32 ||
+        img->format() == QImage::Format_ARGB32_Premultiplied) {
+      image = img;
+    }
+  }
+}
+
+int RenderPass::Text(int x, int y, const QString& s, const QColor& c) {
+  p.setFont(font);
+  p.setPen(c);
+  p.drawText(x, y + fm.ascent(), s);
+  return fm.horizontalAdvance(s);
+}
+
+int RenderPass::NumberWidth(const QString& s) const {
+  qsizetype dot = s.indexOf('.');
+  if (dot < 0) return fm.horizontalAdvance(s);
+  return fm.horizontalAdvance(s.left(dot + 1)) + smallFm.horizontalAdvance(s.mid(dot + 1));
+}
+
+int RenderPass::Number(int x, int y, const QString& s, const QColor& c) {
+  qsizetype dot = s.indexOf('.');
+  if (dot < 0) return Text(x, y, s, c);
+  int w1 = Text(x, y, s.left(dot + 1), c);
+  p.setFont(smallFont);
+  // The smaller digits share the baseline of the larger ones.
+  p.drawText(x + w1, y + fm.ascent(), s.mid(dot + 1));
+  p.setFont(font);
+  return w1 + smallFm.horizontalAdvance(s.mid(dot + 1));
+}
+
+const QImage& RenderPass::Strip(const QColor& c, int width) {
+  const QRgb rgb = c.rgb();
+  const int height = std::max(g.height, 1);
+  for (auto& s : caches.strips) {
+    if (s.colour == rgb && s.width == width && s.image.height() >= height) return s.image;
+  }
+  QImage img(width, height, QImage::Format_RGB32);
+  for (int k = 0; k < width; ++k) {
+    const double f = 1.0 - static_cast<double>(k) / width;
+    const QRgb col = qRgb(static_cast<int>(std::lround(c.red() * f)), static_cast<int>(std::lround(c.green() * f)),
+                          static_cast<int>(std::lround(c.blue() * f)));
+    for (int y = 0; y < height; ++y) reinterpret_cast<QRgb*>(img.scanLine(y))[k] = col;
+  }
+  // A handful of colours and widths per paint; old sizes are dropped.
+  if (caches.strips.size() > 32) caches.strips.clear();
+  caches.strips.push_back({rgb, width, std::move(img)});
+  return caches.strips.back().image;
+}
+
+void RenderPass::ShadedBar(int x, int width, int y1, int y2, const QColor& c) {
+  const int top = std::max(std::min(y1, y2), -1);
+  const int bottom = std::min(std::max(y1, y2), g.height);
+  if (bottom < top || width < 1) return;
+  const QImage& s = Strip(c, width);
+  p.drawImage(QPoint(x, top), s, QRect(0, 0, width, std::min(bottom - top + 1, s.height())));
+}
+
+void RenderPass::FillRows(int x, int width, int y1, int y2, const QColor& c) {
+  const int top = std::max(std::min(y1, y2), -1);
+  const int bottom = std::min(std::max(y1, y2), g.height);
+  if (bottom < top || width < 1) return;
+  p.fillRect(QRect(x, top, width, bottom - top + 1), c);
+}
+
+void RenderPass::Segment(int x1, int y1, int x2, int y2, const QColor& c) {
+  if (w.High && image != nullptr && x1 != x2) {
+    const QPointF off = p.transform().map(QPointF(0, 0));
+    const int dx = static_cast<int>(off.x()), dy = static_cast<int>(off.y());
+    QRect clip = QRect(g.Ls + dx, dy, g.PlotWidth(), g.height) & image->rect();
+    BlendSegment(*image, clip, x1 + dx, y1 + dy, x2 + dx, y2 + dy, c.rgb());
+    return;
+  }
+  p.setPen(QPen(c, pen.width, pen.style));
+  p.setRenderHint(QPainter::Antialiasing, w.High);
+  p.drawLine(x1, y1, x2, y2);
+  p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void RenderPass::Polyline(const std::vector<QPoint>& pts, const QColor& c) {
+  if (pts.size() < 2) {
+    if (pts.size() == 1) {
+      p.setPen(QPen(c, pen.width, pen.style));
+      p.drawPoint(pts.front());
+    }
+    return;
+  }
+  if (w.High) {
+    for (size_t i = 1; i < pts.size(); ++i) Segment(pts[i - 1].x(), pts[i - 1].y(), pts[i].x(), pts[i].y(), c);
+    return;
+  }
+  p.setPen(QPen(c, pen.width, pen.style));
+  p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+}
+
+WindowRenderer::WindowRenderer() : caches_(std::make_unique<Caches>()) {}
+WindowRenderer::~WindowRenderer() = default;
+
+void WindowRenderer::DrawLine(QPainter& p, ChartWindow& w, const DrawParams& d) {
+  RenderPass r(p, w, d, *caches_);
+  r.timeShare = w.ShowFs;
+  r.N = w.getdatalen();
+  ScaleInput in;
+  in.width = p.device()->width();
+  in.height = p.device()->height();
+  in.t = r.fm.height();
+  in.showTop = w.ShowTop;
+  in.showBottom = w.ShowBottom;
+  in.showLeft = w.ShowLeft;
+  in.showRight = w.ShowRight;
+  in.timeShare = w.ShowFs;
+  in.barWidth = w.FBarWidth;
+  in.fsCount = w.FfsCount;
+  in.scale = d.scale;
+  in.firstBar = d.firstBar;
+  in.bars = r.N;
+  r.g = MakeWindowScale(in);
+  const WindowScale& g = r.g;
+
+  w.FRect = TRect{d.origin.x() + g.Ls, d.origin.y() + g.T, d.origin.x() + g.width - g.Rs + 1,
+                  d.origin.y() + g.height - g.B + 1};
+  w.FSCALE = static_cast<float>(g.s);
+  w.FLeftBar = g.nLeft;
+  w.nLeft = g.nLeft;
+  w.nRight = g.nRight;
+  w.FCurLeft = 0;
+  w.FCurValue = static_cast<float>(kEmptyValue);
+  if (w.Cursor && d.cursorY != -1) {
+    int bar = -1;
+    if (d.cursorY == -2) {
+      bar = d.cursorX;
+    } else if (d.cursorX >= g.Ls) {
+      bar = g.nLeft + static_cast<int>((d.cursorX - g.Ls) / g.s);
+    }
+    if (bar >= g.nLeft && bar < g.nRight) r.cursorBar = bar;
+  }
+
+  p.save();
+  p.setBrush(Qt::NoBrush);
+  DrawTitle(r);
+  DrawFrameAndGrid(r);
+
+  bool closeDots = false;
+  std::vector<LineEntry> entries = CollectEntries(w, &closeDots);
+  if (g.PlotWidth() > g.Rs && g.height >= g.T + g.B + 5 && r.N > 0) {
+    ComputeRange(r, entries);
+    DrawAxisLabels(r);
+    r.ranged = true;
+  }
+  if (r.ranged) {
+    const QRect plot(g.Ls, 0, g.PlotWidth(), g.height);
+    if (closeDots) {
+      p.setClipRect(plot);
+      DrawCloseDots(r);
+      p.setClipping(false);
+    }
+    bool boxDrawn = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const LineEntry& e = entries[i];
+      if (!boxDrawn && (i > 0 || e.kind != "drawkline")) {
+        DrawLastCloseBox(r);
+        boxDrawn = true;
+      }
+      r.pen = PenOfOptions(e.options, &w.ls);
+      p.setPen(QPen(r.pen.colour, r.pen.width, r.pen.style));
+      p.setBrush(Qt::NoBrush);
+      if (!e.HasOption("nodraw")) {
+        p.setClipRect(plot);
+        DrawEntry(r, e);
+        p.setClipping(false);
+      }
+      if (w.ShowTop) DrawTitleValue(r, e, r.pen);
+    }
+    if (!boxDrawn) DrawLastCloseBox(r);
+    if (w.Main && !w.ShowFs && w.FHighLow) DrawHighLow(r);
+    DrawTimeMarks(r);
+  }
+  p.restore();
+  last_ = g;
+}
+
+}  // namespace tessaly

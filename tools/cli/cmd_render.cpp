@@ -1,0 +1,138 @@
+// tessaly-cli render: builds a chart control without showing it (offscreen
+// platform), feeds it the bars of a quote file as the replay would after a
+// sequential start revealing rows 0..ROW, and saves its cached picture.
+#include <QApplication>
+#include <QImage>
+#include <QObject>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/cformat.h"
+#include "chart/replayfeed.h"
+#include "chart/tgp.h"
+#include "formula/funcstr.h"
+#include "market/tstock.h"
+#include "market/weekstyle.h"
+#include "tools/cli/command.h"
+#include "tools/cli/quoteload.h"
+
+namespace tessaly::cli {
+namespace {
+
+const char* const kUsage =
+    "usage: render --file QUOTES --period P [--upto ROW] [--windows N] [--window i=FORMULA]... "
+    "[--width W --height H] [--style bar|american|close] [--bottom] [--high] --out chart.png";
+
+bool Integer(const std::string& text, int lo, int hi, int* out) {
+  double v = 0;
+  if (!ParseNumber(text, &v) || v != static_cast<int>(v) || v < lo || v > hi) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+// The widgets need an application object; the command makes its own on the
+// offscreen platform unless the caller chose a platform.
+QApplication& Application() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tessaly-cli";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+int Render(const std::vector<std::string>& args) {
+  // --window may repeat; the option parser keeps one value per name.
+  std::vector<std::string> rest;
+  std::vector<std::pair<int, std::string>> formulas;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--window") {
+      rest.push_back(args[i]);
+      continue;
+    }
+    if (i + 1 >= args.size()) return Fail("option --window needs a value");
+    const std::string& spec = args[++i];
+    const size_t eq = spec.find('=');
+    int index = 0;
+    if (eq == std::string::npos || !Integer(spec.substr(0, eq), 0, 9, &index) || eq + 1 >= spec.size()) {
+      return Fail("--window takes i=FORMULA with i in 0..9");
+    }
+    formulas.emplace_back(index, spec.substr(eq + 1));
+  }
+  Options o;
+  if (!o.parse(rest, {"file", "period", "upto", "windows", "width", "height", "style", "out"}, {"bottom", "high"})) {
+    return Fail(o.error());
+  }
+  if (!o.has("file") || !o.has("period") || !o.has("out")) return Fail(kUsage);
+  const auto period = ParseWeekStyle(o.get("period"));
+  if (!period) return Fail("unknown period '" + o.get("period") + "'");
+  int windows = 3, width = 1200, height = 800;
+  if (o.has("windows") && !Integer(o.get("windows"), 1, 10, &windows)) return Fail("--windows is 1 .. 10");
+  if (o.has("width") && !Integer(o.get("width"), 10, 16384, &width)) return Fail("--width is 10 .. 16384");
+  if (o.has("height") && !Integer(o.get("height"), 10, 16384, &height)) return Fail("--height is 10 .. 16384");
+  TKStyple style = TKStyple::ksBar;
+  const std::string styleName = o.get("style", "bar");
+  if (styleName == "american") {
+    style = TKStyple::ksAmericia;
+  } else if (styleName == "close") {
+    style = TKStyple::ksClose;
+  } else if (styleName != "bar") {
+    return Fail("--style is bar, american or close");
+  }
+
+  Tstock stock;
+  if (int rc = LoadRevealed(o, &stock); rc != 0) return rc;
+
+  Application();
+  TGP chart;
+  // Painting waits for the final size and the bars: the first paint at a
+  // width fixes the visible range.
+  chart.BeginUpdate();
+  chart.resize(width, height);
+  chart.ApplyFormValues();
+  const std::string code = std::filesystem::path(stock.fileName).stem().string();
+  chart.SetStkName(code);
+  chart.SetStkLabel(code);
+  chart.SetTechWindows(windows);
+  chart.SetKStyle(style);
+  chart.SetShowBottom(o.has("bottom"));
+  chart.SetHigh(o.has("high"));
+  for (const auto& [index, formula] : formulas) {
+    // Without bars the run fails; what counts here is the translation.
+    ChartWindow* w = chart.WindowAt(index);
+    std::vector<std::string> steps;
+    const std::string* catalogued = CatalogueText(formula);
+    if (!w->Translate(catalogued != nullptr ? *catalogued : formula, &steps) || steps.empty()) {
+      return Fail("window " + std::to_string(index) + ": " + w->FErrorString);
+    }
+    if (catalogued != nullptr) {
+      chart.SetWFCZY(index, formula);
+    } else {
+      chart.SetWFCString(index, formula);
+    }
+  }
+  QObject::connect(&chart, &TGP::OnError, [](QObject*, const QString& text) {
+    std::fprintf(stderr, "tessaly-cli: formula: %s\n", text.toStdString().c_str());
+  });
+  chart.SetZhouQi(*period);
+  if (!ShowBars(chart, stock, 1)) {
+    return Fail(std::string("no bars for ") + WeekStyleText(*period) + " (tables exist for 1分钟 .. 月线)");
+  }
+  chart.EndUpdate();
+  if (!chart.Cache().save(QString::fromStdString(o.get("out")))) return Fail("cannot write " + o.get("out"));
+  std::printf("%s: %dx%d, %d bars, %d shown from bar %d\n", o.get("out").c_str(), width, height,
+              chart.GetDataLength(), chart.GetShowCount(), chart.LeftBar());
+  return 0;
+}
+
+Registrar reg("render",
+              "render --file QUOTES --period P [--upto ROW] [--windows N] [--window i=FORMULA]... "
+              "[--width W --height H] [--style bar|american|close] [--bottom] [--high] --out chart.png   "
+              "picture of the chart",
+              Render);
+
+}  // namespace
+}  // namespace tessaly::cli
