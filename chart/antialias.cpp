@@ -18,9 +18,14 @@ namespace {
 
 int Channel(double v) { return static_cast<int>(std::min(255.0, std::floor(v + 0.5))); }
 
-void Blend(QImage& img, const QRect& clip, int x, int y, QRgb c, double wc, double wo) {
+struct Pixels {
+  uchar* bits;
+  qsizetype bytesPerLine;
+};
+
+void Blend(const Pixels& img, const QRect& clip, int x, int y, QRgb c, double wc, double wo) {
   if (!clip.contains(x, y)) return;
-  QRgb* px = reinterpret_cast<QRgb*>(img.scanLine(y)) + x;
+  QRgb* px = reinterpret_cast<QRgb*>(img.bits + y * img.bytesPerLine) + x;
   const QRgb old = *px;
   *px = qRgb(Channel(qRed(old) * wo + qRed(c) * wc), Channel(qGreen(old) * wo + qGreen(c) * wc),
              Channel(qBlue(old) * wo + qBlue(c) * wc));
@@ -28,7 +33,10 @@ void Blend(QImage& img, const QRect& clip, int x, int y, QRgb c, double wc, doub
 
 }  // namespace
 
-void BlendSegment(QImage& img, const QRect& clip, int x1, int y1, int x2, int y2, QRgb colour) {
+void BlendSegment(QImage& image, const QRect& area, int x1, int y1, int x2, int y2, QRgb colour) {
+  const QRect clip = area & image.rect();
+  if (clip.isEmpty()) return;
+  const Pixels img{image.bits(), image.bytesPerLine()};
   const int dx = x2 - x1, dy = y2 - y1;
   const int steps = std::max(std::abs(dx), std::abs(dy));
   // Only the steps whose point can touch the clip are walked: a far-off

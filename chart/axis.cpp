@@ -107,13 +107,13 @@ void DrawAxisLabels(RenderPass& r) {
     if (g.Ls > 0) {
       const int width = r.NumberWidth(left);
       const int x = g.Ls - width - 2 + dotW + leftShift;
-      p.fillRect(QRect(x, y - 6, width, textH), back);
+      r.Fill(QRect(x, y - 6, width, textH), back);
       r.Number(x, y - 6, left, c);
     }
     if (g.Rs > 0) {
       const int width = r.NumberWidth(right);
       const int x = g.width - g.Rs + 2 + dotW;
-      p.fillRect(QRect(x, y - 6, width, textH), back);
+      r.Fill(QRect(x, y - 6, width, textH), back);
       r.Number(x, y - 6, right, c);
     }
   };
@@ -180,10 +180,7 @@ void DrawAxisLabels(RenderPass& r) {
   const double rowH = static_cast<double>(plotH) / rows;
   for (int k = 0; k < rows; ++k) {
     const int y = static_cast<int>(std::trunc(k * rowH)) + g.T;
-    if (k > 0) {
-      p.setPen(QPen(QColor(255, 255, 0), 1, Qt::DotLine));
-      p.drawLine(g.Ls, y, g.width - g.Rs - 1, y);
-    }
+    if (k > 0) r.Dotted(g.Ls, y, g.width - g.Rs - 1, y, QColor(255, 255, 0));
     const double v = k == 0 ? g.max : valueAt(k * rowH);
     const QString s = QString::fromStdString(AxisLabel(r.axis, v));
     label(y, s, s, SignColour(v), 0);

@@ -16,7 +16,7 @@ void LevelBar(RenderPass& r, int i, double v1, double v2, const QColor& c) {
   if (top == bottom) ++bottom;  // a flat bar stays visible, 2 pixels high
   if (r.w.KBar3d && width > 1) {
     r.ShadedBar(x, width, top, bottom, c);
-    r.p.fillRect(QRect(x, bottom, width, 1), c);
+    r.Fill(QRect(x, bottom, width, 1), c);
   } else {
     r.FillRows(x, width, top, bottom, c);
   }

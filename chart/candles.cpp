@@ -11,20 +11,6 @@ namespace {
 const QColor kRise(255, 0, 0), kFall(0, 255, 255);
 const QColor kRiseLight(255, 50, 50), kFallLight(84, 255, 255);
 
-// A body covering columns x ... x + width - 1 and rows top ... bottom: the
-// outline in the pen colour, the inside in the brush colour.
-void Body(QPainter& p, int x, int width, int y1, int y2, const QColor& pen, const QColor& brush) {
-  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
-  if (width <= 2 || bottom - top < 2) {
-    p.fillRect(QRect(x, top, width, bottom - top + 1), pen);
-    return;
-  }
-  p.fillRect(QRect(x + 1, top + 1, width - 2, bottom - top - 1), brush);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(x, top, width - 1, bottom - top);
-}
-
 void SplitMarks(RenderPass& r) {
   ChartWindow& w = r.w;
   const Tbian* date = w.GetBian("date");
@@ -47,19 +33,11 @@ void DrawCandles(RenderPass& r, const LineEntry& e) {
   const Operand high = ResolveOperand(w, e.Arg(0)), open = ResolveOperand(w, e.Arg(1)),
                 low = ResolveOperand(w, e.Arg(2)), close = ResolveOperand(w, e.Arg(3));
   if (!high.IsSeries() || !open.IsSeries() || !low.IsSeries() || !close.IsSeries()) return;
-  QPainter& p = r.p;
   const WindowScale& g = r.g;
   const int pw = r.Pw();
   const bool bar = w.KStype == TKStyple::ksBar;
   const bool shaded = bar && w.KBar3d && g.P >= 2;
   const QColor& background = r.d.background;
-  QPen pen(Qt::NoPen);
-  auto usePen = [&](const QColor& c) {
-    if (pen.color() != c || pen.style() == Qt::NoPen) {
-      pen = QPen(c, 1);
-      p.setPen(pen);
-    }
-  };
   for (int i = g.nLeft; i < g.nRight; ++i) {
     const double h = high.At(i), o = open.At(i), l = low.At(i), c = close.At(i);
     if (!r.Valid(h) || !r.Valid(o) || !r.Valid(l) || !r.Valid(c)) continue;
@@ -67,26 +45,25 @@ void DrawCandles(RenderPass& r, const LineEntry& e) {
     const QColor& colour = bar ? (rising ? kRise : kFall) : (rising ? kRiseLight : kFallLight);
     const int x = g.X(i), xc = g.Xc(i);
     const int yo = g.Y(o), yc = g.Y(c);
-    usePen(colour);
-    p.drawLine(xc, g.Y(h), xc, g.Y(l));
+    r.VLine(xc, g.Y(h), g.Y(l), colour);
     switch (w.KStype) {
       case TKStyple::ksBar:
         if (shaded) {
           if (c > o && yo != yc) {
             r.ShadedBar(x, pw, yo, yc, kRise);
           } else if (yo == yc) {
-            p.drawLine(x, yo, x + pw - 1, yo);
+            r.HLine(x, x + pw - 1, yo, colour);
           } else {
             r.ShadedBar(x, pw, yo, yc, kFall);
           }
         } else {
-          Body(p, x, pw, yo, yc, colour, rising ? background : kFall);
-          pen = QPen(Qt::NoPen);
+          // Rising bodies hollow, falling ones filled.
+          r.FramedBox(x, pw, yo, yc, colour, rising ? background : kFall);
         }
         break;
       case TKStyple::ksAmericia:
-        p.drawLine(x, yc, xc, yc);
-        p.drawLine(xc, yo, x + pw, yo);
+        r.HLine(x, xc, yc, colour);
+        r.HLine(xc, x + pw, yo, colour);
         break;
       case TKStyple::ksClose:
         break;

@@ -26,7 +26,6 @@ void ChartPainter::Paint(TGP& gp, QImage& cache) {
   if (cache.size() != QSize(W, H) || cache.format() != QImage::Format_RGB32) {
     cache = QImage(W, H, QImage::Format_RGB32);
   }
-  cache.fill(ToQColor(gp.FColor));
 
   if (gp.FShowCode) {
     gp.K_Main->StkName = gp.FS_Main->StkName = gp.FSTKNAME;
@@ -87,6 +86,12 @@ void ChartPainter::PaintKLine(TGP& gp, QImage& cache) {
     PaintWindow(gp, cache, *gp.GS[static_cast<size_t>(i)], y, h, gp.FLeftBar, cursorY);
     y += h;
   }
+  // Every window fills its own band; what they leave (the tab strip's
+  // place, or rows the heights do not reach) gets the control colour.
+  if (y < cache.height()) {
+    QPainter p(&cache);
+    p.fillRect(QRect(0, y, W, cache.height() - y), ToQColor(gp.FColor));
+  }
   gp.range.OldLeftBar = gp.FLeftBar;
 }
 
@@ -103,38 +108,57 @@ void ChartPainter::PaintTimeShare(TGP& gp, QImage& cache) {
   PaintWindow(gp, cache, *gp.FS_Main, 0, gp.FSH, 0, mainCursor);
   const int volCursor = gp.cury == -2 ? -2 : (gp.cury >= gp.FSH ? gp.cury - gp.FSH : -1);
   PaintWindow(gp, cache, *gp.FS_VOL, gp.FSH, gp.VOLH, 0, volCursor);
+  const int bottom = std::max(gp.FSH, 0) + std::max(gp.VOLH, 0);
+  if (bottom < H) {
+    QPainter p(&cache);
+    p.fillRect(QRect(0, std::max(bottom, 0), W, H - std::max(bottom, 0)), ToQColor(gp.FColor));
+  }
   gp.range.OLDWD = W;
 }
 
 void ChartPainter::PaintTabs(TGP& gp, QImage& cache) {
   const int W = cache.width(), H = cache.height();
   const int top = H - gp.FTABH;
-  QPainter p(&cache);
-  const QColor line = ToQColor(gp.FLineColor);
-  p.fillRect(QRect(0, top, W, gp.FTABH), Wrapped(gp.FColor, 28));
-  p.setPen(line);
-  p.drawRect(0, top, W - 1, gp.FTABH - 1);
-  const QFont font = gp.FFont;
-  const QFontMetrics fm(font);
-  p.setFont(font);
   const std::string current = gp.GS[static_cast<size_t>(gp.CURGS)]->TechNameUpper();
-  const int textTop = top + (gp.FTABH - fm.height()) / 2;
-  int x = 0;
-  for (size_t k = 0; k < gp.FTabList.size(); ++k) {
-    const QString name = QString::fromStdString(gp.FTabList[k]);
-    const int width = fm.horizontalAdvance(name) + 9;
-    if (k < gp.FTABW.size()) gp.FTABW[k] = width;
-    if (x + width > W - 29) {
-      p.fillRect(QRect(x, top + 1, W - x - 1, gp.FTABH - 2), QColor(0, 128, 0));
-      break;
-    }
-    if (static_cast<int>(k) == gp.FTabType) p.fillRect(QRect(x + 1, top + 1, width - 1, gp.FTABH - 2), QColor(80, 80, 80));
-    p.setPen(gp.FTabList[k] == current ? QColor(0, 255, 255) : QColor(255, 255, 255));
-    p.drawText(x + 4, textTop + fm.ascent(), name);
-    x += width;
+  QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|")
+                    .arg(W)
+                    .arg(gp.FTABH)
+                    .arg(gp.FColor)
+                    .arg(gp.FLineColor)
+                    .arg(gp.FTabType)
+                    .arg(QString::fromStdString(current), gp.FFont.key());
+  for (const std::string& name : gp.FTabList) key += QString::fromStdString(name) + QLatin1Char('\n');
+  if (key != tabsKey_ || tabs_.size() != QSize(W, gp.FTABH)) {
+    tabs_ = QImage(W, gp.FTABH, QImage::Format_RGB32);
+    QPainter p(&tabs_);
+    const QColor line = ToQColor(gp.FLineColor);
+    const int h = gp.FTABH;
+    p.fillRect(QRect(0, 0, W, h), Wrapped(gp.FColor, 28));
     p.setPen(line);
-    p.drawLine(x, top, x, top + gp.FTABH - 1);
+    p.drawRect(0, 0, W - 1, h - 1);
+    const QFontMetrics fm(gp.FFont);
+    p.setFont(gp.FFont);
+    const int textTop = (h - fm.height()) / 2;
+    int x = 0;
+    for (size_t k = 0; k < gp.FTabList.size(); ++k) {
+      const QString name = QString::fromStdString(gp.FTabList[k]);
+      const int width = fm.horizontalAdvance(name) + 9;
+      if (k < gp.FTABW.size()) gp.FTABW[k] = width;
+      if (x + width > W - 29) {
+        p.fillRect(QRect(x, 1, W - x - 1, h - 2), QColor(0, 128, 0));
+        break;
+      }
+      if (static_cast<int>(k) == gp.FTabType) p.fillRect(QRect(x + 1, 1, width - 1, h - 2), QColor(80, 80, 80));
+      p.setPen(gp.FTabList[k] == current ? QColor(0, 255, 255) : QColor(255, 255, 255));
+      p.drawText(x + 4, textTop + fm.ascent(), name);
+      x += width;
+      p.setPen(line);
+      p.drawLine(x, 0, x, h - 1);
+    }
+    tabsKey_ = key;
   }
+  QPainter p(&cache);
+  p.drawImage(QPoint(0, top), tabs_);
 }
 
 }  // namespace tessaly

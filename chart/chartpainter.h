@@ -27,6 +27,10 @@ class ChartPainter {
   void PaintWindow(TGP& gp, QImage& cache, ChartWindow& w, int y, int h, int firstBar, int cursorY);
 
   WindowRenderer renderer_;
+  // The tab strip changes rarely; it is drawn again only when what it shows
+  // has changed.
+  QImage tabs_;
+  QString tabsKey_;
 };
 
 }  // namespace tessaly

@@ -37,7 +37,7 @@ void DrawTitle(RenderPass& r) {
   if (!r.w.ShowTop) return;
   const QString text = QString::fromStdString(TitleText(r.w));
   if (text.isEmpty()) return;
-  const int width = r.fm.horizontalAdvance(text);
+  const int width = r.Advance(text);
   if (r.w.Focus) r.p.fillRect(QRect(r.titleX, 2, width, r.fm.height()), QColor(64, 0, 128));
   r.titleX += r.Text(r.titleX, 2, text, Inverse(r.d.background));
 }
@@ -70,10 +70,9 @@ void DrawFrameAndGrid(RenderPass& r) {
     r.gridStep = static_cast<double>(g.PlotHeight()) / r.gridLines;
     r.gridShown = g.T + g.B + 2 * (g.t2 / 2) < H;
     if (r.gridShown) {
-      p.setPen(QPen(line, 1, Qt::DotLine));
       for (int k = 0; k <= r.gridLines; ++k) {
         const int y = static_cast<int>(std::trunc(k * r.gridStep)) + g.T;
-        p.drawLine(g.Ls, y, W - g.Rs - 1, y);
+        r.Dotted(g.Ls, y, W - g.Rs - 1, y, line);
       }
     }
     return;
@@ -84,11 +83,10 @@ void DrawFrameAndGrid(RenderPass& r) {
   p.drawLine(0, g.T, W - 1, g.T);
   p.drawLine(W - 1, 0, W - 1, H - 1);
   p.drawLine(0, bottom, W - 1, bottom);
-  p.setPen(QPen(line, 1, Qt::DotLine));
   const int points = std::max(w.FfsCount, 1);
   for (int k = 0; k < points; k += 30) {
     const int x = static_cast<int>(std::trunc(k * g.s)) + g.Ls;
-    p.drawLine(x, g.T, x, bottom);
+    r.Dotted(x, g.T, x, bottom, line);
   }
   // Only the last point's time is written, and only when it falls on a
   // line.

@@ -150,8 +150,7 @@ void DrawTimeMarks(RenderPass& r) {
       const long long ph = static_cast<long long>(std::trunc(time->value[i - 1])) / 100;
       if (h != ph + 1) continue;
       const int x = g.X(i);
-      p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DotLine));
-      p.drawLine(x, g.T, x, g.height - g.B);
+      r.Dotted(x, g.T, x, g.height - g.B, QColor(255, 0, 0));
       if (w.ShowBottom) {
         const long long t = static_cast<long long>(std::trunc(time->value[i]));
         const std::string s = CFormat("%.02d:%.02d", static_cast<int>(t / 100 % 100), static_cast<int>(t % 100));

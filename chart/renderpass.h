@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ struct WindowRenderer::Caches {
   std::vector<Strip> strips;
   // Pictures of drawbmp/drawgbk by path (a null image: no such file).
   std::map<std::string, QImage> pictures;
+  // Advances of the ASCII characters in the chart font and the one a pixel
+  // smaller: label widths without shaping every label.
+  QString advanceFont;
+  std::array<int, 128> advance{}, smallAdvance{};
 };
 
 struct RenderPass {
@@ -69,6 +74,11 @@ struct RenderPass {
   int cursorBar = -1;      // bar of the cross-hair, -1 without one
   bool timeShare = false;
   EntryPen pen;            // the pen of the entry being drawn
+  QRect clip;              // where drawing may land (the window, or the plot)
+  bool direct = false;     // image device without transform: pixels written directly
+  uchar* bits = nullptr;   // its pixels (taken once: scanLine() checks for sharing each call)
+  qsizetype bytesPerLine = 0;
+  QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(bits + y * bytesPerLine); }
 
   int Pw() const { return std::max(1, static_cast<int>(g.P)); }
   bool Valid(double v) const { return !IsEmptyValue(v); }
@@ -76,6 +86,8 @@ struct RenderPass {
   // Text with its top-left corner at (x, y); returns its width.
   int Text(int x, int y, const QString& s, const QColor& c);
   int Text(int x, int y, const std::string& s, const QColor& c) { return Text(x, y, QString::fromStdString(s), c); }
+  // Width of a text in the chart font (small: a pixel smaller).
+  int Advance(const QString& s, bool small = false) const;
   // An axis number: the digits after the point in a font one pixel smaller.
   int NumberWidth(const QString& s) const;
   int Number(int x, int y, const QString& s, const QColor& c);
@@ -85,6 +97,24 @@ struct RenderPass {
   // Bar x ... x + width - 1, rows top ... bottom (either order), shaded.
   void ShadedBar(int x, int width, int y1, int y2, const QColor& c);
   void FillRows(int x, int width, int y1, int y2, const QColor& c);
+  // fillRect within the clip. On the cache picture solid fills (most of a
+  // chart's pixels) are written directly, skipping the painter's per-call
+  // work; the pixels are the same.
+  void Fill(const QRect& rect, const QColor& c);
+  void SetClip(const QRect& rect);
+  void ClearClip();
+  // A dotted horizontal or vertical line: every second pixel (even x along
+  // a row, even y along a column).
+  void Dotted(int x1, int y1, int x2, int y2, const QColor& c);
+  // One-pixel lines and framed boxes of the hot loops (candles, volume
+  // bars), filled rather than stroked: the same pixels, far cheaper.
+  void VLine(int x, int y1, int y2, const QColor& c) { FillRows(x, 1, y1, y2, c); }
+  void HLine(int x1, int x2, int y, const QColor& c) {
+    if (x2 >= x1) Fill(QRect(x1, y, x2 - x1 + 1, 1), c);
+  }
+  // Columns x ... x + width - 1, rows y1 ... y2 (either order): the outline
+  // in frame, the inside in fill; too small for an inside: all frame.
+  void FramedBox(int x, int width, int y1, int y2, const QColor& frame, const QColor& fill);
 
   // A segment; anti-aliased per pixel with the window's High flag.
   void Segment(int x1, int y1, int x2, int y2, const QColor& c);

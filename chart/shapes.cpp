@@ -32,10 +32,10 @@ void StickLine(RenderPass& r, const LineEntry& e) {
     }
     const QRect box(xc - half, top, 2 * half + 1, bottom - top + 1);
     if (emptyMode == 0) {
-      p.fillRect(box, r.pen.colour);
+      r.Fill(box, r.pen.colour);
       continue;
     }
-    p.fillRect(box, r.d.background);
+    r.Fill(box, r.d.background);
     p.setPen(QPen(r.pen.colour, emptyMode == -1 ? 1 : r.pen.width, emptyMode == -1 ? Qt::DotLine : Qt::SolidLine));
     p.setBrush(Qt::NoBrush);
     p.drawRect(box.adjusted(0, 0, -1, -1));

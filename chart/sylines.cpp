@@ -64,8 +64,7 @@ void ColourSticks(RenderPass& r, const Operand& v, bool fs) {
     const int y = g.Y(x);
     if (shaded) {
       if (y == q) {
-        r.p.setPen(Qt::white);
-        r.p.drawLine(g.X(i), y, g.X(i) + r.Pw() - 1, y);
+        r.HLine(g.X(i), g.X(i) + r.Pw() - 1, y, Qt::white);
       } else {
         r.ShadedBar(g.X(i), r.Pw(), y, q, x > 0 ? kRise : kFall);
       }
@@ -73,8 +72,7 @@ void ColourSticks(RenderPass& r, const Operand& v, bool fs) {
     }
     bool red = x > 0;
     if (fs) red = i > 0 && r.Valid(v.At(i - 1)) && x > v.At(i - 1);
-    r.p.setPen(red ? kRise : kFall);
-    r.p.drawLine(g.Xc(i), y, g.Xc(i), q);
+    r.VLine(g.Xc(i), y, q, red ? kRise : kFall);
   }
 }
 
@@ -90,7 +88,6 @@ void VolSticks(RenderPass& r, const LineEntry& e, const Operand& v) {
   const int q = g.Q();
   const int pw = r.Pw();
   const bool shaded = w.KBar3d && g.P >= 2;
-  QPainter& p = r.p;
   for (int i = g.nLeft; i < g.nRight; ++i) {
     const double x = v.At(i);
     if (!r.Valid(x)) continue;
@@ -98,28 +95,17 @@ void VolSticks(RenderPass& r, const LineEntry& e, const Operand& v) {
     const QColor& c = rising ? kRise : kFall;
     const int y = g.Y(x), left = g.X(i);
     if (g.s < 1) {
-      p.setPen(c);
-      p.drawLine(left, y, left, q);
+      r.VLine(left, y, q, c);
     } else if (shaded) {
       if (!rising && y == q) {
-        p.setPen(c);
-        p.drawLine(left, y, left + pw - 1, y);
+        r.HLine(left, left + pw - 1, y, c);
       } else {
         r.ShadedBar(left, pw, y, q, c);
       }
     } else if (r.timeShare && !w.Main) {
-      p.setPen(c);
-      p.drawLine(g.Xc(i), y - 1, g.Xc(i), q - 1);
+      r.VLine(g.Xc(i), y - 1, q - 1, c);
     } else {
-      const int top = std::min(y, q), bottom = std::max(y, q);
-      if (pw <= 2 || bottom - top < 2) {
-        p.fillRect(QRect(left, top, pw, bottom - top + 1), c);
-      } else {
-        p.fillRect(QRect(left + 1, top + 1, pw - 2, bottom - top - 1), rising ? r.d.background : c);
-        p.setPen(c);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(left, top, pw - 1, bottom - top);
-      }
+      r.FramedBox(left, pw, y, q, c, rising ? r.d.background : c);
     }
   }
 }

@@ -108,19 +108,42 @@ RenderPass::RenderPass(QPainter& painter, ChartWindow& window, const DrawParams&
       image = img;
     }
   }
+  direct = image != nullptr && p.transform().isIdentity();
+  if (direct) {
+    bits = image->bits();
+    bytesPerLine = image->bytesPerLine();
+  }
+  const QString key = font.key();
+  if (caches.advanceFont != key) {
+    for (int ch = 32; ch < 128; ++ch) {
+      caches.advance[static_cast<size_t>(ch)] = fm.horizontalAdvance(QChar(ch));
+      caches.smallAdvance[static_cast<size_t>(ch)] = smallFm.horizontalAdvance(QChar(ch));
+    }
+    caches.advanceFont = key;
+  }
 }
 
 int RenderPass::Text(int x, int y, const QString& s, const QColor& c) {
   p.setFont(font);
   p.setPen(c);
   p.drawText(x, y + fm.ascent(), s);
-  return fm.horizontalAdvance(s);
+  return Advance(s);
+}
+
+int RenderPass::Advance(const QString& s, bool small) const {
+  const auto& table = small ? caches.smallAdvance : caches.advance;
+  int width = 0;
+  for (QChar ch : s) {
+    if (ch.unicode() >= 128) return (small ? smallFm : fm).horizontalAdvance(s);
+    width += table[ch.unicode()];
+  }
+  return width;
 }
 
 int RenderPass::NumberWidth(const QString& s) const {
   qsizetype dot = s.indexOf('.');
-  if (dot < 0) return fm.horizontalAdvance(s);
-  return fm.horizontalAdvance(s.left(dot + 1)) + smallFm.horizontalAdvance(s.mid(dot + 1));
+  if (dot < 0) return Advance(s);
+  return Advance(s.left(dot + 1)) + Advance(s.mid(dot + 1), true);
 }
 
 int RenderPass::Number(int x, int y, const QString& s, const QColor& c) {
@@ -131,7 +154,7 @@ int RenderPass::Number(int x, int y, const QString& s, const QColor& c) {
   // The smaller digits share the baseline of the larger ones.
   p.drawText(x + w1, y + fm.ascent(), s.mid(dot + 1));
   p.setFont(font);
-  return w1 + smallFm.horizontalAdvance(s.mid(dot + 1));
+  return w1 + Advance(s.mid(dot + 1), true);
 }
 
 const QImage& RenderPass::Strip(const QColor& c, int width) {
@@ -158,6 +181,16 @@ void RenderPass::ShadedBar(int x, int width, int y1, int y2, const QColor& c) {
   const int bottom = std::min(std::max(y1, y2), g.height);
   if (bottom < top || width < 1) return;
   const QImage& s = Strip(c, width);
+  if (direct) {
+    // Every row of a strip is the same: copy its first row.
+    const QRect area = QRect(x, top, width, bottom - top + 1) & clip;
+    if (area.isEmpty()) return;
+    const QRgb* src = reinterpret_cast<const QRgb*>(s.constScanLine(0)) + (area.left() - x);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      std::copy(src, src + area.width(), Row(y) + area.left());
+    }
+    return;
+  }
   p.drawImage(QPoint(x, top), s, QRect(0, 0, width, std::min(bottom - top + 1, s.height())));
 }
 
@@ -165,7 +198,67 @@ void RenderPass::FillRows(int x, int width, int y1, int y2, const QColor& c) {
   const int top = std::max(std::min(y1, y2), -1);
   const int bottom = std::min(std::max(y1, y2), g.height);
   if (bottom < top || width < 1) return;
-  p.fillRect(QRect(x, top, width, bottom - top + 1), c);
+  Fill(QRect(x, top, width, bottom - top + 1), c);
+}
+
+void RenderPass::FramedBox(int x, int width, int y1, int y2, const QColor& frame, const QColor& fill) {
+  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (width < 1) return;
+  if (width <= 2 || bottom - top < 2) {
+    Fill(QRect(x, top, width, bottom - top + 1), frame);
+    return;
+  }
+  Fill(QRect(x, top, width, 1), frame);
+  Fill(QRect(x, bottom, width, 1), frame);
+  Fill(QRect(x, top + 1, 1, bottom - top - 1), frame);
+  Fill(QRect(x + width - 1, top + 1, 1, bottom - top - 1), frame);
+  Fill(QRect(x + 1, top + 1, width - 2, bottom - top - 1), fill);
+}
+
+void RenderPass::Fill(const QRect& rect, const QColor& c) {
+  if (!direct) {
+    p.fillRect(rect, c);
+    return;
+  }
+  const QRect area = rect & clip;
+  if (area.isEmpty()) return;
+  const QRgb rgb = c.rgb();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    QRgb* line = Row(y) + area.left();
+    std::fill(line, line + area.width(), rgb);
+  }
+}
+
+void RenderPass::SetClip(const QRect& rect) {
+  p.setClipRect(rect);
+  clip = rect & QRect(0, 0, g.width, g.height);
+}
+
+void RenderPass::ClearClip() {
+  p.setClipping(false);
+  clip = QRect(0, 0, g.width, g.height);
+}
+
+void RenderPass::Dotted(int x1, int y1, int x2, int y2, const QColor& c) {
+  if (!direct) {
+    p.setPen(QPen(c, 1, Qt::DotLine));
+    p.drawLine(x1, y1, x2, y2);
+    return;
+  }
+  const QRgb rgb = c.rgb();
+  if (y1 == y2) {
+    if (y1 < clip.top() || y1 > clip.bottom()) return;
+    QRgb* line = Row(y1);
+    const int from = std::max(std::min(x1, x2), clip.left()), to = std::min(std::max(x1, x2), clip.right());
+    for (int x = from + (from & 1); x <= to; x += 2) line[x] = rgb;
+  } else if (x1 == x2) {
+    if (x1 < clip.left() || x1 > clip.right()) return;
+    const int from = std::max(std::min(y1, y2), clip.top()), to = std::min(std::max(y1, y2), clip.bottom());
+    for (int y = from + (from & 1); y <= to; y += 2) Row(y)[x1] = rgb;
+  } else {
+    p.setPen(QPen(c, 1, Qt::DotLine));
+    p.drawLine(x1, y1, x2, y2);
+  }
 }
 
 void RenderPass::Segment(int x1, int y1, int x2, int y2, const QColor& c) {
@@ -221,6 +314,7 @@ void WindowRenderer::DrawLine(QPainter& p, ChartWindow& w, const DrawParams& d) 
   in.bars = r.N;
   r.g = MakeWindowScale(in);
   const WindowScale& g = r.g;
+  r.clip = QRect(0, 0, g.width, g.height);
 
   w.FRect = TRect{d.origin.x() + g.Ls, d.origin.y() + g.T, d.origin.x() + g.width - g.Rs + 1,
                   d.origin.y() + g.height - g.B + 1};
@@ -255,9 +349,9 @@ void WindowRenderer::DrawLine(QPainter& p, ChartWindow& w, const DrawParams& d) 
   if (r.ranged) {
     const QRect plot(g.Ls, 0, g.PlotWidth(), g.height);
     if (closeDots) {
-      p.setClipRect(plot);
+      r.SetClip(plot);
       DrawCloseDots(r);
-      p.setClipping(false);
+      r.ClearClip();
     }
     bool boxDrawn = false;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -270,9 +364,9 @@ void WindowRenderer::DrawLine(QPainter& p, ChartWindow& w, const DrawParams& d) 
       p.setPen(QPen(r.pen.colour, r.pen.width, r.pen.style));
       p.setBrush(Qt::NoBrush);
       if (!e.HasOption("nodraw")) {
-        p.setClipRect(plot);
+        r.SetClip(plot);
         DrawEntry(r, e);
-        p.setClipping(false);
+        r.ClearClip();
       }
       if (w.ShowTop) DrawTitleValue(r, e, r.pen);
     }
