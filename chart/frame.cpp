@@ -23,7 +23,8 @@ std::string TitleText(const ChartWindow& w) {
     std::string params;
     for (const Param& prm : w.ParamStr) {
       if (prm.Name.empty()) continue;
-      params += (params.empty() ? "" : "_") + std::to_string(prm.val1);
+      if (!params.empty()) params += '_';
+      params += std::to_string(prm.val1);
     }
     if (!params.empty()) t += "(" + params + ")";
   }
