@@ -103,7 +103,9 @@ void DrawAxisLabels(RenderPass& r) {
   const QColor back = w.CurGS ? Lighter(r.d.background, 60) : r.d.background;
   const int textH = r.fm.height();
 
+  int lowestTop = -1;  // top of the lowest label drawn
   auto label = [&](int y, const QString& left, const QString& right, const QColor& c, int leftShift) {
+    lowestTop = std::max(lowestTop, y - 6);
     if (g.Ls > 0) {
       const int width = r.NumberWidth(left);
       const int x = g.Ls - width - 2 + dotW + leftShift;
@@ -118,6 +120,30 @@ void DrawAxisLabels(RenderPass& r) {
     }
   };
   auto valueAt = [&](double offset) { return g.M != 0 ? g.max - offset / g.M : g.max; };
+  // Labels divided by a power of ten say so in a box at the bottom of each
+  // strip.
+  auto divisorBox = [&]() {
+    if (r.axis.divisor <= 1) return;
+    const long long div = static_cast<long long>(r.axis.divisor);
+    const std::string text = div > 9999 ? CFormat("×%lld万", div / 10000) : CFormat("×%lld", div);
+    const QString s = QString::fromStdString(text);
+    // Sized to the glyphs rather than the line. It goes under the lowest
+    // label when there is room below it, else just above it.
+    const QRect glyphs = r.fm.tightBoundingRect(s);
+    const int boxH = glyphs.height() + 4;
+    const int labelBottom = lowestTop + r.fm.ascent() + r.fm.descent();
+    const int top = labelBottom + boxH < g.height ? g.height - boxH - 1 : std::max(g.T, lowestTop + r.fm.ascent() - glyphs.height() - boxH - 3);
+    auto box = [&](int x0, int width) {
+      if (width <= 0) return;
+      p.setPen(QColor(255, 0, 0));
+      p.setBrush(r.d.background);
+      p.drawRect(x0, top, width - 1, boxH);
+      p.setBrush(Qt::NoBrush);
+      r.Text(x0 + 2, top + 2 - glyphs.top() - r.fm.ascent(), s, r.d.textColour);
+    };
+    box(0, g.Ls);
+    box(g.width - g.Rs, g.Rs);
+  };
 
   if (!r.timeShare) {
     if (!r.gridShown) return;
@@ -127,26 +153,7 @@ void DrawAxisLabels(RenderPass& r) {
       const QString s = QString::fromStdString(AxisLabel(r.axis, v));
       label(y, s, s, SignColour(v), 0);
     }
-    if (r.axis.divisor > 1) {
-      const long long div = static_cast<long long>(r.axis.divisor);
-      const std::string text = div > 9999 ? CFormat("×%lld万", div / 10000) : CFormat("×%lld", div);
-      const QString s = QString::fromStdString(text);
-      // Sized to the glyphs rather than the line: it sits just above the
-      // lowest label without covering it.
-      const QRect glyphs = r.fm.tightBoundingRect(s);
-      const int boxH = glyphs.height() + 4;
-      const int top = std::max(g.T, g.height - g.B - 6 - boxH - 1);
-      auto box = [&](int x0, int width) {
-        if (width <= 0) return;
-        p.setPen(QColor(255, 0, 0));
-        p.setBrush(r.d.background);
-        p.drawRect(x0, top, width - 1, boxH);
-        p.setBrush(Qt::NoBrush);
-        r.Text(x0 + 2, top + 2 - glyphs.top() - r.fm.ascent(), s, r.d.textColour);
-      };
-      box(0, g.Ls);
-      box(g.width - g.Rs, g.Rs);
-    }
+    divisorBox();
     return;
   }
 
@@ -173,6 +180,7 @@ void DrawAxisLabels(RenderPass& r) {
       }
       label(y, QString::fromStdString(AxisLabel(r.axis, v)), pct, c, 1);
     }
+    divisorBox();
     return;
   }
   // Time-share volume window.
@@ -185,6 +193,7 @@ void DrawAxisLabels(RenderPass& r) {
     const QString s = QString::fromStdString(AxisLabel(r.axis, v));
     label(y, s, s, SignColour(v), 0);
   }
+  divisorBox();
 }
 
 void DrawLastCloseBox(RenderPass& r) {
