@@ -5,6 +5,7 @@
 
 #include "base/emptyvalue.h"
 #include "chart/chartwindow.h"
+#include "chart/gradient.h"
 #include "chart/renderpass.h"
 #include "chart/windowrenderer.h"
 #include "tests/chart/chartfixture.h"
@@ -101,6 +102,12 @@ class TestRender : public QObject {
   void bandColoursFollowTheUpperLine();
   void iconSitsOnItsPrice();
   void highLowLabels();
+  void numberFixNeedsUsableArguments_data();
+  void numberFixNeedsUsableArguments();
+  void rectangleInThousandths();
+  void gradients_data();
+  void gradients();
+  void monthTicksOnTheDateAxis();
 };
 
 void TestRender::candlesComeFirst() {
@@ -428,6 +435,105 @@ void TestRender::highLowLabels() {
   QVERIFY(Count(d.img, QRect(d.g.Ls, 0, d.g.PlotWidth(), d.g.Y(25) + 20), orange) > 10);
   QVERIFY(Count(d.img, QRect(d.g.Xc(20) - 30, d.g.Y(5) - 20, 60, 40), green) > 10);
   QCOMPARE(Count(d.img, QRect(d.g.Xc(5) - 10, d.g.Y(20) - 20, 20, 18), orange), 0);
+}
+
+void TestRender::numberFixNeedsUsableArguments_data() {
+  QTest::addColumn<QString>("entry");
+  QTest::addColumn<QString>("error");
+  QTest::addRow("COND neither series nor number") << "drawnumber_fix=nothing,0.5,0.5,0,close,::"
+                                                  << "DRAWNUMBER_FIX(COND,X,Y,TYPE,NUMBER)中COND错误!";
+  QTest::addRow("NUMBER neither series nor number") << "drawnumber_fix=1,0.5,0.5,0,nothing,::"
+                                                    << "DRAWNUMBER_FIX(COND,X,Y,TYPE,NUMBER)中NUMBER错误!";
+  QTest::addRow("usable") << "drawnumber_fix=1,0.5,0.5,0,close,::" << "";
+}
+
+void TestRender::numberFixNeedsUsableArguments() {
+  QFETCH(QString, entry);
+  QFETCH(QString, error);
+  ChartWindow w;
+  PlainWindow(w);
+  Feed(w, FlatBars(20));
+  w.showk = 0;
+  w.LineName = {entry.toStdString(), "syline=close::colorred"};
+  const Drawn d = Draw(w);
+  QCOMPARE(QString::fromStdString(w.FErrorString), error);
+  QVERIFY(Count(d.img, QRect(d.g.Ls, 0, d.g.PlotWidth(), d.g.height), kRed) > 20);
+  if (error.isEmpty()) {
+    // "18.000" at the middle of the plot, in the reset pen (white).
+    const QRect at(d.g.Ls + d.g.PlotWidth() / 2, d.g.T + d.g.PlotHeight() / 2, 60, d.g.t2);
+    QVERIFY(CountShades(d.img, at, kWhite) > 10);
+  }
+}
+
+void TestRender::rectangleInThousandths() {
+  ChartWindow w;
+  PlainWindow(w);
+  Feed(w, FlatBars(20));
+  w.showk = 0;
+  // Default colour: 255 = red, filled. Colour 0: a white frame, open.
+  w.LineName = {"drawrectrel=100,100,300,400,::", "drawrectrel=600,700,800,500,0,::"};
+  const Drawn d = Draw(w);
+  auto x = [&](int v) { return d.g.PlotWidth() * v / 1000 + d.g.Ls; };
+  auto y = [&](int v) { return d.g.PlotHeight() * v / 1000 + d.g.T + 1; };
+  QVERIFY(Same(d.img.pixel((x(100) + x(300)) / 2, (y(100) + y(400)) / 2), kRed));
+  QVERIFY(Same(d.img.pixel(x(100) + 1, y(100) + 1), kRed));
+  QVERIFY(!Same(d.img.pixel(x(100) - 2, y(100) + 5), kRed));
+  // Bottom above top: exchanged.
+  QVERIFY(Same(d.img.pixel(x(600), (y(500) + y(700)) / 2), kWhite));
+  QVERIFY(Same(d.img.pixel((x(600) + x(800)) / 2, y(500)), kWhite));
+  QVERIFY(Same(d.img.pixel((x(600) + x(800)) / 2, (y(500) + y(700)) / 2), kBlack));
+}
+
+void TestRender::gradients_data() {
+  QTest::addColumn<int>("style");
+  QTest::addColumn<QPoint>("atA");  // where the colour is A
+  QTest::addColumn<QPoint>("atB");  // where it is B
+  QTest::addRow("wLeft") << int(BackStyle::wLeft) << QPoint(0, 5) << QPoint(99, 5);
+  QTest::addRow("wRight") << int(BackStyle::wRight) << QPoint(99, 5) << QPoint(0, 5);
+  QTest::addRow("wTop") << int(BackStyle::wTop) << QPoint(5, 0) << QPoint(5, 49);
+  QTest::addRow("wBottom") << int(BackStyle::wBottom) << QPoint(5, 49) << QPoint(5, 0);
+  QTest::addRow("wLeftTop") << int(BackStyle::wLeftTop) << QPoint(0, 0) << QPoint(99, 49);
+  QTest::addRow("wRightBottom") << int(BackStyle::wRightBottom) << QPoint(99, 49) << QPoint(0, 0);
+  QTest::addRow("wCenter") << int(BackStyle::wCenter) << QPoint(50, 25) << QPoint(0, 0);
+  QTest::addRow("wNone: the control colour") << int(BackStyle::wNone) << QPoint(-1, -1) << QPoint(50, 25);
+}
+
+void TestRender::gradients() {
+  QFETCH(int, style);
+  QFETCH(QPoint, atA);
+  QFETCH(QPoint, atB);
+  const QColor a(0, 0, 255), b(200, 100, 0);
+  QImage img(100, 50, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  QPainter p(&img);
+  FillGradient(p, img.rect(), a, b, static_cast<BackStyle>(style));
+  p.end();
+  if (atA.x() >= 0) QCOMPARE(QColor(img.pixel(atA)), a);
+  QCOMPARE(QColor(img.pixel(atB)), b);
+  // Half way along a side gradient each channel is half way, rounded.
+  if (style == int(BackStyle::wLeft)) {
+    const QColor mid(img.pixel(50, 5));
+    QVERIFY(std::abs(mid.red() - 101) <= 1 && std::abs(mid.green() - 51) <= 1 && std::abs(mid.blue() - 126) <= 1);
+  }
+}
+
+void TestRender::monthTicksOnTheDateAxis() {
+  ChartWindow w;
+  PlainWindow(w);
+  w.ShowBottom = true;
+  w.ZhouQi = 10;  // daily
+  w.LineColor = 0x000080;
+  Feed(w, WaveBars(60));  // 28 days a month: months change at bars 27 and 55
+  const Drawn d = Draw(w, 6);
+  const QColor maroon(128, 0, 0);
+  const int axis = d.g.BottomLine();
+  QCOMPARE(axis, d.g.height - 18);
+  QVERIFY(Same(d.img.pixel(d.g.X(27), d.g.height - 3), maroon));
+  QVERIFY(Same(d.img.pixel(d.g.X(55), d.g.height - 3), maroon));
+  QVERIFY(!Same(d.img.pixel(d.g.X(40), d.g.height - 3), maroon));
+  // The year of the first bar, written under the axis at its x, in the
+  // text colour (yellow).
+  QVERIFY(CountShades(d.img, QRect(d.g.X(0), axis + 1, 40, 16), QColor(255, 255, 0)) > 10);
 }
 
 QTEST_MAIN(TestRender)
