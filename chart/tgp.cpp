@@ -175,6 +175,16 @@ void TGP::SetProgramFolder(const std::filesystem::path& folder) {
   }
 }
 
+void TGP::SetPrompter(Prompter* prompter) {
+  auto set = [prompter](ChartWindow& w) {
+    w.FPrompter = prompter;
+    w.Funcs().prompter = prompter;
+  };
+  for (auto& w : GS) set(*w);
+  set(*FS_Main);
+  set(*FS_VOL);
+}
+
 // ---- properties -----------------------------------------------------------
 
 void TGP::SetQuanStyle(TQuanStyle mode) {

@@ -39,6 +39,7 @@
 namespace tessaly {
 
 class ChartPainter;
+class Prompter;
 
 class TGP : public QWidget {
   Q_OBJECT
@@ -212,6 +213,10 @@ class TGP : public QWidget {
   // The program folder: formula files under set\, pictures of drawbmp.
   const std::filesystem::path& ProgramFolder() const { return FProgramFolder; }
   void SetProgramFolder(const std::filesystem::path& folder);
+
+  // Where the windows show the message boxes of formula loading and of the
+  // function registry (none: not shown).
+  void SetPrompter(Prompter* prompter);
 
   // The cached picture of the whole control (the last ReDraw).
   const QImage& Cache() const { return FCache; }

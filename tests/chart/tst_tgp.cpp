@@ -8,6 +8,7 @@
 #include "base/prompter.h"
 #include "chart/replayfeed.h"
 #include "chart/tgp.h"
+#include "formula/formulafile.h"
 #include "market/samplegen.h"
 #include "market/tstock.h"
 #include "tests/chart/chartfixture.h"
@@ -59,6 +60,7 @@ class TestTGP : public QObject {
   void feedShowsNewestBars();
   void scaleHalvesWhenFewBarsFit();
   void failingFormulaReportsError();
+  void formulaFiles();
   void hiddenCodeInTitles();
   void smartAddCandle_data();
   void smartAddCandle();
@@ -201,6 +203,34 @@ void TestTGP::failingFormulaReportsError() {
   QCOMPARE(gp->GS[2]->pgs, before);
   QVERIFY(!gp->SetWFCString(10, "X:C;"));
   QVERIFY(!gp->SetWFCCurString(""));
+}
+
+void TestTGP::formulaFiles() {
+  TempDir dir;
+  auto gp = FormChart(470, 300);
+  FeedChart(*gp, WaveBars(40));
+  RecordingPrompter prompter;
+  gp->SetPrompter(&prompter);
+  QSignalSpy errors(gp.get(), &TGP::OnError);
+  const auto good = dir.write("good.wfc", EncodeFormulaFile("TECHNAME:=MINE;M:MA(C,4);"));
+  QVERIFY(gp->SetWFCFile(1, good.string()));
+  QCOMPARE(QString::fromStdString(gp->GS[1]->TechNameUpper()), QString("MINE"));
+  QCOMPARE(gp->GS[1]->check("m")->len, 40);
+  // A file that does not translate: the message box, the error event, and
+  // the window keeps what it ran before.
+  const auto bad = dir.write("bad.wfc", EncodeFormulaFile("M:MA(C,4;"));
+  QVERIFY(!gp->SetWFCFile(1, bad.string()));
+  QCOMPARE(prompter.entries().size(), size_t(1));
+  QCOMPARE(QString::fromStdString(prompter.entries()[0].kind), QString("error"));
+  QCOMPARE(errors.count(), 1);
+  QCOMPARE(QString::fromStdString(gp->GS[1]->TechNameUpper()), QString("MINE"));
+  QVERIFY(!gp->SetWFCFile(-3, good.string()));
+  // The current window of the time-share mode is FS_Main (without bars its
+  // run fails, but the formula is in place).
+  gp->SetShowFs(true);
+  gp->SetWFCCurFile(good.string());
+  QCOMPARE(gp->FS_Main->pgs, std::string("TECHNAME:=MINE;M:MA(C,4);"));
+  QCOMPARE(gp->FS_Main->FFileName, good.string());
 }
 
 void TestTGP::hiddenCodeInTitles() {
