@@ -40,8 +40,7 @@ bool Inert(TGS&, std::string&, std::string&, TArgList&) { return true; }
 // Names the catalogue calls whose families have not landed yet: registered
 // here only so that every formula translates; translation never calls them.
 void RegisterPendingNames(TGS& gs) {
-  for (const char* name : {"std", "sma", "max", "min", "abs", "llv", "hhv", "avedev", "cross", "sum", "count",
-                           "sar", "dma", "barscount", "barslast"}) {
+  for (const char* name : {"std", "avedev", "sar"}) {
     if (gs.Funcs().getfunc(name) == nullptr) gs.Funcs().Add(name, "", &Inert);
   }
 }

@@ -352,7 +352,7 @@ bool Translator::Expression(const std::string& text, std::string_view suffix, in
       cur = "-";
       i = 1;
     } else {
-      right.insert(0, "0");
+      right.insert(right.begin(), '0');
     }
   }
   for (; i < right.size(); ++i) {

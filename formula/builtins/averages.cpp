@@ -39,6 +39,66 @@ double WeightedAt(const double* x, const int* holes, int i, long long n, double 
   return s / (static_cast<double>(n) * (n + 1.0) / 2);
 }
 
+// MA with one count n >= 1 for all bars. The window's sum of valid values
+// moves by (entering - leaving); it equals the running sum of the
+// definition within rounding. Only the running sum is a chain of dependent
+// additions; the changes, quotients and empty bars are computed in passes
+// the compiler vectorises.
+void SlidingMean(const double* x, int bars, long long n, double* r) {
+  auto valid = [x](int i) { return IsEmptyValue(x[i]) ? 0.0 : x[i]; };
+  const int lead = static_cast<int>(std::min<long long>(n, bars));
+  for (int i = 0; i < lead; ++i) r[i] = valid(i);
+  for (int i = lead; i < bars; ++i) r[i] = valid(i) - valid(i - lead);  // lead = n here
+  // Running sums, two bars a step so that the chain of additions is half as
+  // long (the pair's changes are added together first).
+  double s = 0;
+  int i = 0;
+  for (; i + 1 < bars; i += 2) {
+    const double d0 = r[i], d1 = r[i + 1];
+    r[i] = s + d0;
+    s += d0 + d1;
+    r[i + 1] = s;
+  }
+  if (i < bars) r[i] = s + r[i];
+  const double count = static_cast<double>(n);
+  const int warm = static_cast<int>(std::min<long long>(n - 1, bars));
+  std::fill(r, r + warm, kEmptyValue);
+  // Quotients and empty bars in separate loops: a division under a
+  // condition stays a branch (it might raise a flag), a plain one vectorises.
+  for (i = warm; i < bars; ++i) r[i] /= count;
+  for (i = warm; i < bars; ++i) {
+    r[i] = IsEmptyValue(x[i]) | IsEmptyValue(x[i - warm]) ? kEmptyValue : r[i];  // X[i-n+1] leads the window
+  }
+}
+
+// The recursion Y = wx·X + wy·Y' of EMA and SMA with weights fixed for all
+// bars: Y starts from X[0] and restarts from X after an empty result; an
+// empty X gives the empty value. Multiplying by precomputed weights keeps a
+// division off the dependency chain, and within a run of valid bars two
+// bars are taken per step (Y[k+1] = wx·X[k+1] + wx·wy·X[k] + wy²·Y[k-1]),
+// which halves the chain's length. The result equals the quotient of the
+// definition within rounding.
+void Recursive(const double* x, int bars, double wx, double wy, double* r) {
+  const double wxy = wx * wy, wyy = wy * wy;
+  for (int i = 0; i < bars;) {
+    if (IsEmptyValue(x[i])) {
+      r[i++] = kEmptyValue;
+      continue;
+    }
+    int end = i + 1;
+    while (end < bars && !IsEmptyValue(x[end])) ++end;
+    double y = r[i] = x[i];
+    int k = i + 1;
+    for (; k + 1 < end; k += 2) {
+      r[k] = wx * x[k] + wy * y;
+      y = (wx * x[k + 1] + wxy * x[k]) + wyy * y;
+      r[k + 1] = y;
+    }
+    if (k < end) r[k] = wx * x[k] + wy * y;
+    i = end;
+  }
+}
+
 // MEMA and EXPMEMA share their start: bars 0 ... N-1 are the plain average
 // of X[0..i] (empty once an empty value is among them), then the recursion
 // takes over, restarting from X after an empty result.
@@ -90,6 +150,11 @@ bool Builtin_MA(TGS& gs, std::string& result, std::string&, TArgList& args) {
   ResultSeries out(gs, result, a.bars, {a.x, a.n.series});
   double* r = out.values();
   const double* x = a.X();
+  if (long long n; a.UniformN(&n) && n >= 1) {
+    SlidingMean(x, a.bars, n, r);
+    out.Commit();
+    return true;
+  }
   double s = 0;
   for (int i = 0; i < a.bars; ++i) {
     if (a.NEmpty(i)) {
@@ -127,6 +192,17 @@ bool Builtin_EMA(TGS& gs, std::string& result, std::string&, TArgList& args) {
   double* r = out.values();
   const double* x = a.X();
   const long long fixed = a.n.IsSeries() ? 0 : std::min<long long>(a.N(0), a.bars - 1);
+  if (long long n; a.UniformN(&n)) {
+    if (!a.n.IsSeries()) n = fixed;
+    if (n >= 0) {
+      const double nd = static_cast<double>(n);
+      Recursive(x, a.bars, 2 / (nd + 1), (nd - 1) / (nd + 1), r);
+    } else {
+      std::fill(r, r + a.bars, kEmptyValue);
+    }
+    out.Commit();
+    return true;
+  }
   for (int i = 0; i < a.bars; ++i) {
     const long long n = a.n.IsSeries() ? CountAt(a, i) : fixed;
     const double nd = static_cast<double>(n);
@@ -294,6 +370,16 @@ bool Builtin_SMA(TGS& gs, std::string& result, std::string&, TArgList& args) {
   ResultSeries out(gs, result, bars, {xs, nArg.series});
   double* r = out.values();
   const double* x = xs->value.data();
+  if (long long count; UniformCount(gs, args[1], nArg, bars, &count)) {
+    if (count > 0) {
+      const double n = static_cast<double>(count);
+      Recursive(x, bars, m / n, (n - m) / n, r);
+    } else {
+      std::fill(r, r + bars, kEmptyValue);
+    }
+    out.Commit();
+    return true;
+  }
   for (int i = 0; i < bars; ++i) {
     const double nv = nArg.At(i);
     const double n = static_cast<double>(Trunc64(nv));

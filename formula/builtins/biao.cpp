@@ -59,21 +59,43 @@ inline double Bar(double a, double b) {
   }
 }
 
+// The arithmetic operators in two passes: the plain arithmetic first, in a
+// loop without conditions that the compiler vectorises (a conditional
+// around a sum would stay a branch, since the sum might raise a
+// floating-point flag), then the bars with an empty operand, or a divisor
+// of 0, overwritten with the empty value. Only when the result is one of
+// the operands must the rule be applied bar by bar.
+constexpr bool IsArithmetic(Op op) { return op == Op::kAdd || op == Op::kSub || op == Op::kMul || op == Op::kDiv; }
+
+template <Op kOp>
+inline double Arithmetic(double a, double b) {
+  if constexpr (kOp == Op::kAdd) return a + b;
+  if constexpr (kOp == Op::kSub) return a - b;
+  if constexpr (kOp == Op::kMul) return a * b;
+  return a / b;
+}
+
+template <Op kOp>
+inline bool NoValue(double a, double b) {
+  return IsEmptyValue(a) | IsEmptyValue(b) | (kOp == Op::kDiv && b == 0);
+}
+
+template <Op kOp, class A, class B>
+void Apply(double* out, A x, B y, int n, bool aliased) {
+  if constexpr (IsArithmetic(kOp)) {
+    if (!aliased) {
+      for (int i = 0; i < n; ++i) out[i] = Arithmetic<kOp>(BarOf(x, i), BarOf(y, i));
+      for (int i = 0; i < n; ++i) out[i] = NoValue<kOp>(BarOf(x, i), BarOf(y, i)) ? kEmptyValue : out[i];
+      return;
+    }
+  }
+  for (int i = 0; i < n; ++i) out[i] = Bar<kOp>(BarOf(x, i), BarOf(y, i));
+}
+
 template <Op kOp>
 void Loop(double* out, const Operand& a, const Operand& b, int n) {
-  if (a.IsSeries() && b.IsSeries()) {
-    const double* x = a.series->value.data();
-    const double* y = b.series->value.data();
-    for (int i = 0; i < n; ++i) out[i] = Bar<kOp>(x[i], y[i]);
-  } else if (a.IsSeries()) {
-    const double* x = a.series->value.data();
-    const double y = b.constant;
-    for (int i = 0; i < n; ++i) out[i] = Bar<kOp>(x[i], y);
-  } else {
-    const double x = a.constant;
-    const double* y = b.series->value.data();
-    for (int i = 0; i < n; ++i) out[i] = Bar<kOp>(x, y[i]);
-  }
+  const bool aliased = (a.IsSeries() && out == a.series->value.data()) || (b.IsSeries() && out == b.series->value.data());
+  WithBars(a, [&](auto x) { WithBars(b, [&](auto y) { Apply<kOp>(out, x, y, n, aliased); }); });
 }
 
 void SeriesOp(Op op, double* out, const Operand& a, const Operand& b, int n) {
@@ -128,7 +150,7 @@ bool Builtin_BIAO(TGS& gs, std::string& result, std::string&, TArgList& args) {
     gs.FErrorString = "暂时不支持运算符号[" + op + "]错误!";
     return false;
   }
-  if (args[0].empty()) args[0] = "0";
+  if (args[0].empty()) args[0].push_back('0');  // not = "0": GCC 12 -Wrestrict false positive at -O3
   Operand a, b;
   if (!ResolveOperand(gs, args[0], &a)) {
     gs.FErrorString = "表达式计算参数1:" + args[0] + "错误!";

@@ -2,11 +2,29 @@
 // before the first bar where X has a value are empty; after it an empty X
 // selects A. With three constants the result is a named constant (A when
 // X > 0, else B).
+#include <algorithm>
+
 #include "base/emptyvalue.h"
 #include "formula/builtins/handlers.h"
 #include "formula/builtins/operand.h"
 
 namespace tessaly {
+namespace {
+
+// Bar by bar (a vectorisable select), so writing over an input in place is
+// safe. The empty value is no 0, so it selects A.
+template <class X, class A, class B>
+void Choose(double* r, X x, A a, B b, int n) {
+  int first = 0;
+  while (first < n && IsEmptyValue(BarOf(x, first))) ++first;
+  std::fill(r, r + first, kEmptyValue);
+  for (int i = first; i < n; ++i) {
+    const double av = BarOf(a, i), bv = BarOf(b, i);  // both read, so the choice is a select, not a branch
+    r[i] = BarOf(x, i) == 0 ? bv : av;
+  }
+}
+
+}  // namespace
 
 bool Builtin_IF(TGS& gs, std::string& result, std::string&, TArgList& args) {
   Operand x, a, b;
@@ -27,19 +45,10 @@ bool Builtin_IF(TGS& gs, std::string& result, std::string&, TArgList& args) {
     return true;
   }
   const int n = gs.getdatalen();
-  // Bar by bar, so writing over an input in place is safe.
-  Tbian* out = gs.AddBian(result, n);
-  bool started = false;
-  for (int i = 0; i < n; ++i) {
-    double xv = x.At(i);
-    bool valid = !IsEmptyValue(xv);
-    started = started || valid;
-    if (!started) {
-      out->value[i] = kEmptyValue;
-    } else {
-      out->value[i] = valid && xv == 0 ? b.At(i) : a.At(i);
-    }
-  }
+  double* r = gs.AddBian(result, n)->value.data();
+  WithBars(x, [&](auto xs) {
+    WithBars(a, [&](auto as) { WithBars(b, [&](auto bs) { Choose(r, xs, as, bs, n); }); });
+  });
   return true;
 }
 

@@ -10,12 +10,14 @@
 // value on every bar it applies to.
 //
 // With one count N >= 1 on every bar (a constant, or a parameter's constant
-// series) the windows slide and a monotonic queue finds each extreme in
+// series) the windows slide: HHV and LLV take the block method below, the
+// BARS variants a monotonic queue that finds each extreme's position in
 // amortised O(1); it keeps equal older values in front, so ties resolve to
 // the oldest position exactly as the plain scan does. Counts that change
 // from bar to bar are scanned window by window. A count of 0 on a bar (only
 // a series N; a constant 0 copies X) takes the bar itself.
 #include <algorithm>
+#include <limits>
 
 #include "base/emptyvalue.h"
 #include "formula/builtins/familyargs.h"
@@ -56,6 +58,30 @@ void Sliding(const double* x, int bars, long long n, double* r) {
   }
 }
 
+// HHV and LLV with one count n >= 1 for all bars (van Herk / Gil-Werman):
+// the bars are cut into blocks of n, and the window [i-n+1, i] is the tail
+// of one block and the head of the next, so its extreme is the better of
+// the extreme ahead from its block's start to i and the extreme behind from
+// i-n+1 to that block's end. Two sweeps per block and a merge: a few
+// comparisons per bar whatever n, without branches on the data. HHV reads an
+// empty value as -infinity, so that it never wins.
+template <bool kHigh>
+void BlockExtreme(const double* x, int bars, long long count, double* r) {
+  const int n = static_cast<int>(std::min<long long>(count, bars));  // longer windows all start at bar 0
+  double* behind = ValueBuffer(bars);
+  auto value = [x](int i) { return kHigh && IsEmptyValue(x[i]) ? -std::numeric_limits<double>::infinity() : x[i]; };
+  auto better = [](double a, double b) { return kHigh ? (a > b ? a : b) : (a < b ? a : b); };
+  for (int start = 0; start < bars; start += n) {
+    const int end = std::min(start + n, bars);
+    r[start] = value(start);
+    for (int i = start + 1; i < end; ++i) r[i] = better(r[i - 1], value(i));
+    behind[end - 1] = value(end - 1);
+    for (int i = end - 2; i >= start; --i) behind[i] = better(behind[i + 1], value(i));
+  }
+  for (int i = n - 1; i < bars; ++i) r[i] = better(behind[i - n + 1], r[i]);
+  for (int i = 0; i < bars; ++i) r[i] = i == 0 || IsEmptyValue(x[i]) ? x[i] : r[i];
+}
+
 template <bool kHigh, bool kBars>
 void Scanned(const CountArgs& a, double* r) {
   const double* x = a.X();
@@ -93,7 +119,11 @@ bool Extreme(TGS& gs, const char* name, std::string& result, TArgList& args) {
   ResultSeries out(gs, result, a.bars, {a.x, a.n.series});
   long long n = 0;
   if (a.UniformN(&n) && n >= 1) {
-    Sliding<kHigh, kBars>(a.X(), a.bars, n, out.values());
+    if (kBars) {
+      Sliding<kHigh, kBars>(a.X(), a.bars, n, out.values());
+    } else {
+      BlockExtreme<kHigh>(a.X(), a.bars, n, out.values());
+    }
   } else {
     Scanned<kHigh, kBars>(a, out.values());
   }

@@ -35,22 +35,28 @@ bool ResolveCount(TGS& gs, const char* name, const TArgList& args, CountArgs* ou
     return false;
   }
   out->bars = gs.getdatalen();
+  out->uniform = UniformCount(gs, args[1], out->n, out->bars, &out->uniformCount);
   return true;
 }
 
-bool CountArgs::UniformN(long long* count) const {
+bool UniformCount(TGS& gs, const std::string& text, const Operand& n, int bars, long long* count) {
   if (!n.IsSeries()) {
     *count = Trunc64(n.constant);
     return true;
   }
-  if (bars == 0) return false;
-  const double* v = n.series->value.data();
-  const double first = v[0];
-  if (IsEmptyValue(first)) return false;
-  for (int i = 1; i < bars; ++i) {
-    if (v[i] != first) return false;
+  const Tbian* s = n.series;
+  if (bars == 0 || s->len < bars || IsEmptyValue(s->value[0])) return false;
+  *count = Trunc64(s->value[0]);
+  // A parameter or other named constant reaches a built-in as the series the
+  // lookup made of it, one value on every bar: known without reading them.
+  if (const SeriesList::Entry* e = gs.NameBian().FindEntry(text);
+      e != nullptr && e->bian.get() == s && e->origin == SeriesOrigin::kConstant) {
+    return true;
   }
-  *count = Trunc64(first);
+  const double first = s->value[0];
+  for (int i = 1; i < bars; ++i) {
+    if (s->value[i] != first) return false;
+  }
   return true;
 }
 

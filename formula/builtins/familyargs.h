@@ -34,10 +34,22 @@ struct CountArgs {
   bool NEmpty(int i) const { return n.IsSeries() && IsEmptyValue(n.series->value[i]); }
   long long N(int i) const { return Trunc64(n.At(i)); }
   // The count, when it is the same non-empty value on every bar: a constant,
-  // or a series such as a parameter's constant series. Sliding-window
-  // algorithms need one count for all bars.
-  bool UniformN(long long* count) const;
+  // or a series such as a parameter's constant series. Sliding windows and
+  // precomputed weights need one count for all bars; the answer equals
+  // reading N bar by bar.
+  bool UniformN(long long* count) const {
+    *count = uniformCount;
+    return uniform;
+  }
+
+  bool uniform = false;
+  long long uniformCount = 0;
 };
+
+// Whether the count argument (its text and what it resolved to) holds one
+// non-empty value on all of the first bars: a constant, a named constant's
+// series, or a series found to hold one value throughout.
+bool UniformCount(TGS& gs, const std::string& text, const Operand& n, int bars, long long* count);
 
 // name + "(X,N)参数X:" / "参数N:" + text + "不存在!"
 bool ResolveCount(TGS& gs, const char* name, const TArgList& args, CountArgs* out);

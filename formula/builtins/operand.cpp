@@ -33,6 +33,12 @@ void ResultSeries::Commit() {
   if (aliased_) std::copy(out_, out_ + n_, target_->value.begin());
 }
 
+double* ValueBuffer(int n) {
+  thread_local std::vector<double> buffer;
+  if (static_cast<int>(buffer.size()) < n) buffer.resize(std::max(n, Tbian::kCapacity));
+  return buffer.data();
+}
+
 int* IndexBuffer(int n) {
   thread_local std::vector<int> buffer;
   if (static_cast<int>(buffer.size()) < n) buffer.resize(std::max(n, Tbian::kCapacity));

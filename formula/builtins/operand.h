@@ -23,6 +23,22 @@ struct Operand {
   double At(int i) const { return series != nullptr ? series->value[i] : constant; }
 };
 
+// A series bar and a constant read alike, so that a loop can be compiled
+// once for each kind of argument (WithBars) instead of testing the kind on
+// every bar.
+inline double BarOf(const double* series, int i) { return series[i]; }
+inline double BarOf(double constant, int) { return constant; }
+
+// Calls f with the operand's values (const double*) or its constant (double).
+template <class F>
+void WithBars(const Operand& o, F&& f) {
+  if (o.IsSeries()) {
+    f(static_cast<const double*>(o.series->value.data()));
+  } else {
+    f(o.constant);
+  }
+}
+
 // Series, else constant; false when the text is neither.
 bool ResolveOperand(TGS& gs, const std::string& text, Operand* out);
 // Series only (a number written in the formula is no series).
@@ -47,6 +63,9 @@ class ResultSeries {
   bool aliased_ = false;
   int n_;
 };
+
+// A work area of at least n doubles, reused like IndexBuffer.
+double* ValueBuffer(int n);
 
 // A work area of at least n ints for the window algorithms (monotonic
 // queues and stacks), reused from call to call so that a re-run allocates

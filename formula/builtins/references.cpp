@@ -1,6 +1,8 @@
 // References of the series-and-count family: REF looks back, REFX ahead.
 // A negative count would turn one into the other and read outside the data,
 // so it gives the empty value; so does a series N that is empty on a bar.
+#include <algorithm>
+
 #include "base/emptyvalue.h"
 #include "formula/builtins/familyargs.h"
 #include "formula/builtins/handlers.h"
@@ -16,6 +18,18 @@ bool Builtin_REF(TGS& gs, std::string& result, std::string&, TArgList& args) {
   ResultSeries out(gs, result, a.bars, {a.x, a.n.series});
   double* r = out.values();
   const double* x = a.X();
+  if (long long n; a.UniformN(&n)) {
+    // One shift for all bars: the first min(n, bars) bars repeat X[0].
+    if (n < 0) {
+      std::fill(r, r + a.bars, kEmptyValue);
+    } else {
+      const int head = static_cast<int>(std::min<long long>(n, a.bars));
+      std::copy_backward(x, x + (a.bars - head), r + a.bars);
+      std::fill(r, r + head, x[0]);
+    }
+    out.Commit();
+    return true;
+  }
   for (int i = 0; i < a.bars; ++i) {
     const long long n = a.NEmpty(i) ? -1 : a.N(i);
     r[i] = n < 0 ? kEmptyValue : i < n ? x[0] : x[i - n];

@@ -13,10 +13,11 @@ namespace tessaly {
 //
 // Only valid values are added, and a bar where X is empty is empty: the
 // marker -10000000 is no amount, and adding it once (ASI on a bar without a
-// range, WVAD on a one-price bar) would shift a cumulative sum for good. A
-// constant N keeps one running sum (a bar enters, the bar N back leaves); a
-// series N sums each window in bar order, and a window reaching back to bar
-// 0 is the running prefix sum, the same additions in the same order.
+// range, WVAD on a one-price bar) would shift a cumulative sum for good. One
+// count for all bars (a constant, a parameter) keeps one running sum (a bar
+// enters, the bar N back leaves); a count that varies sums each window in
+// bar order, and a window reaching back to bar 0 is the running prefix sum,
+// the same additions in the same order.
 bool Builtin_SUM(TGS& gs, std::string& result, std::string&, TArgList& args) {
   CountArgs a;
   if (!ResolveCount(gs, "SUM", args, &a)) return false;
@@ -24,8 +25,7 @@ bool Builtin_SUM(TGS& gs, std::string& result, std::string&, TArgList& args) {
   double* r = out.values();
   const double* x = a.X();
   auto valid = [x](long long j) { return IsEmptyValue(x[j]) ? 0.0 : x[j]; };
-  if (!a.n.IsSeries()) {
-    const long long n = a.N(0);
+  if (long long n; a.UniformN(&n)) {
     double s = 0;
     for (int i = 0; i < a.bars; ++i) {
       s += valid(i);
@@ -63,9 +63,11 @@ bool Builtin_COUNT(TGS& gs, std::string& result, std::string&, TArgList& args) {
   double* r = out.values();
   const double* x = a.X();
   long long c = 0;
+  long long fixed = 0;
+  const bool uniform = a.UniformN(&fixed);
   for (int i = 0; i < a.bars; ++i) {
     if (x[i] > 0) ++c;
-    const long long n = a.N(i);
+    const long long n = uniform ? fixed : a.N(i);
     if (n > 0 && i >= n && x[i - n] > 0) --c;
     r[i] = static_cast<double>(c);
   }
