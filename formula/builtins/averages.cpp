@@ -67,7 +67,7 @@ void SlidingMean(const double* x, int bars, long long n, double* r) {
   // condition stays a branch (it might raise a flag), a plain one vectorises.
   for (i = warm; i < bars; ++i) r[i] /= count;
   for (i = warm; i < bars; ++i) {
-    r[i] = IsEmptyValue(x[i]) | IsEmptyValue(x[i - warm]) ? kEmptyValue : r[i];  // X[i-n+1] leads the window
+    r[i] = EitherEmpty(x[i], x[i - warm]) ? kEmptyValue : r[i];  // X[i-n+1] leads the window
   }
 }
 

@@ -77,7 +77,8 @@ inline double Arithmetic(double a, double b) {
 
 template <Op kOp>
 inline bool NoValue(double a, double b) {
-  return IsEmptyValue(a) | IsEmptyValue(b) | (kOp == Op::kDiv && b == 0);
+  if constexpr (kOp == Op::kDiv) return EitherEmpty(a, b) || b == 0;
+  return EitherEmpty(a, b);
 }
 
 template <Op kOp, class A, class B>

@@ -78,6 +78,12 @@ int* IndexBuffer(int n);
 // holes[hi + 1] > holes[lo]. Uses the IndexBuffer.
 const int* EmptyPrefix(const double* x, int n);
 
+// Whether a or b is the empty value, testing both without a branch between
+// them, so that a loop over bars vectorises.
+inline bool EitherEmpty(double a, double b) {
+  return (static_cast<int>(IsEmptyValue(a)) | static_cast<int>(IsEmptyValue(b))) != 0;
+}
+
 // A bar whose arithmetic leaves the real numbers (a root or logarithm out of
 // its domain, an overflow, 0/0) holds the empty value: no NaN or infinity
 // ever reaches a series.

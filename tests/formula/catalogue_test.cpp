@@ -81,10 +81,10 @@ bool Inert(TGS&, std::string&, std::string&, TArgList&) { return true; }
 
 TEST(Catalogue, EveryFormulaTranslatesOnceItsBuiltinsAreRegistered) {
   TGS gs;
-  // Families that have not landed yet are registered here with an inert
-  // handler: translation only asks whether a name has one.
-  for (const char* name : {"std", "sma", "max", "min", "abs", "llv", "hhv", "avedev", "cross", "sum", "count", "sar",
-                           "dma", "barscount", "barslast"}) {
+  // Built-ins of other families that some formulas call are registered here
+  // with an inert handler until they land: translation only asks whether a
+  // name has one.
+  for (const char* name : {"std", "avedev", "sar"}) {
     if (gs.Funcs().getfunc(name) == nullptr) gs.Funcs().Add(name, "", &Inert);
   }
   for (const CatalogueEntry& e : CatalogueEntries()) {

@@ -1,8 +1,9 @@
-// The built-ins that use a faster algorithm than their definition (a
-// monotonic queue for HHV/LLV and their BARS variants, a stack for
+// The built-ins that use a faster algorithm than their definition (blocks
+// for HHV/LLV, a monotonic queue for their BARS variants, a stack for
 // TOPRANGE/LOWRANGE, a "next signal" table for BARSSINCEN, one backward
-// sweep for BACKSET, prefix sums for SUM and the early WMA bars) must give
-// exactly what the definition gives. Each is compared here with the
+// sweep for BACKSET, prefix sums for SUM, MA and the early WMA bars,
+// precomputed weights for EMA and SMA) must give what the definition gives:
+// exactly where they pick values, within rounding where they add them. Each is compared here with the
 // definition written out plainly, on random series with empty values, tied
 // values, and counts that are constant, a parameter's constant series, or
 // different on every bar (empty, 0 and beyond the data included).
@@ -179,6 +180,29 @@ TEST_F(WindowAlgorithms, SumsMatchTheirDefinition) {
         return s;
       },
       1e-9);
+  // MA, as its definition keeps it: a running sum of the valid values, empty
+  // during the warm-up and where the window's oldest or newest bar is empty.
+  CheckAllCounts(
+      "MA",
+      [](const Series& x, const Series& n, int i) -> double {
+        double s = 0, r = E;
+        for (int b = 0; b <= i; ++b) {
+          r = E;
+          if (!Valid(n[b])) continue;
+          long long k = static_cast<long long>(n[b]);
+          bool valid = Valid(x[b]);
+          if (valid) s += x[b];
+          if (k < 0) continue;
+          if (k == 0) {
+            r = s / (b + 1);
+          } else if (b >= k - 1 && Valid(x[b - k + 1])) {
+            r = valid ? s / k : E;
+            s -= x[b - k + 1];
+          }
+        }
+        return r;
+      },
+      1e-9);
   // WMA: weights N ... 1 over the last N bars, 1 ... i+1 over all bars
   // before bar N; empty when the window holds an empty value.
   CheckAllCounts("WMA", [](const Series& x, const Series& n, int i) -> double {
@@ -197,6 +221,35 @@ TEST_F(WindowAlgorithms, SumsMatchTheirDefinition) {
     for (long long j = 0; j < k; ++j) s += static_cast<double>(k - j) * x[i - j];
     return s / (k * (k + 1.0) / 2);
   });
+}
+
+// EMA and SMA with one count for all bars use precomputed weights, two bars a
+// step; the definition divides bar by bar. Both restart after an empty bar.
+TEST_F(WindowAlgorithms, RecursionsMatchTheirDefinition) {
+  std::mt19937 rng(11);
+  for (int len : {1, 2, 3, 300}) {
+    for (int k : {1, 2, 6, 26, 500}) {
+      SCOPED_TRACE(::testing::Message() << "len " << len << " N " << k);
+      Series x = RandomSeries(rng, len);
+      auto recursion = [&](int n, const std::function<double(double, double)>& step) {
+        return [n, step](const Series& v, const Series&, int i) -> double {
+          double y = E;
+          for (int b = 0; b <= i; ++b) {
+            y = !Valid(v[b]) ? E : b == 0 || !Valid(y) ? v[b] : step(v[b], y);
+          }
+          return n < 0 ? E : y;
+        };
+      };
+      const int capped = std::min(k, len - 1);  // a constant N is capped at n-1
+      Check("R:EMA(X," + std::to_string(k) + ");", x, Series(len, k),
+            recursion(capped, [capped](double v, double y) { return (2 * v + (capped - 1) * y) / (capped + 1); }),
+            1e-12);
+      Check("K:=INPUT(1,1000," + std::to_string(k) + "," + std::to_string(k) + "); R:EMA(X,K);", x, Series(len, k),
+            recursion(k, [k](double v, double y) { return (2 * v + (k - 1) * y) / (k + 1); }), 1e-12);
+      Check("R:SMA(X," + std::to_string(k) + ",2);", x, Series(len, k),
+            recursion(k, [k](double v, double y) { return (2 * v + (k - 2) * y) / k; }), 1e-12);
+    }
+  }
 }
 
 }  // namespace
