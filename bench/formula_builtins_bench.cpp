@@ -47,24 +47,26 @@ void Feed(TGS& gs, int n) {
 }
 
 // The chart's default windows: MA on the price window, VOL, then the
-// indicators that follow in the tab list.
+// indicators that follow in the tab list. A formula whose built-ins have not
+// landed yet is left out and named in the label.
 void BM_ReplayStepDefaultWindows(benchmark::State& state) {
   const char* formulas[] = {"MA", "VOL", "MACD", "BOLL", "RSI", "KDJ", "CCI", "DMA", "ATR", "DMI"};
   TGS main;
   Feed(main, kBars);
   std::vector<std::unique_ptr<TGS>> windows;
+  std::string missing;
   for (const char* f : formulas) {
     auto gs = std::make_unique<TGS>(main);
-    if (!gs->SetProgText(*CatalogueText(f), "")) {
-      state.SkipWithError((std::string(f) + ": " + gs->FErrorString).c_str());
-      return;
+    if (gs->SetProgText(*CatalogueText(f), "")) {
+      windows.push_back(std::move(gs));
+    } else {
+      missing += std::string(missing.empty() ? "" : ",") + f;
     }
-    windows.push_back(std::move(gs));
   }
   for (auto _ : state) {
     for (auto& w : windows) benchmark::DoNotOptimize(w->Run(""));
   }
-  state.SetLabel(std::to_string(windows.size()) + " windows");
+  state.SetLabel(std::to_string(windows.size()) + " windows" + (missing.empty() ? "" : "; not run: " + missing));
 }
 BENCHMARK(BM_ReplayStepDefaultWindows)->Unit(benchmark::kMicrosecond);
 

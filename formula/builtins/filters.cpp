@@ -43,7 +43,9 @@ bool Builtin_FILTER(TGS& gs, std::string& result, std::string&, TArgList& args) 
 
 // FILTERX(X,N): FILTER walking backward from the last bar: a bar with X > 0
 // signals 1 and the N bars before it are 0. An empty X gives the empty value.
-// N must be a constant; a series N counts as 0.
+// N is one count for all bars: a constant, or a series holding one value
+// throughout, such as a parameter (which reaches a built-in as a series); a
+// series that varies counts as 0.
 bool Builtin_FILTERX(TGS& gs, std::string& result, std::string&, TArgList& args) {
   CountArgs a;
   if (!ResolveCount(gs, "FILTERX", args, &a)) return false;
@@ -51,7 +53,8 @@ bool Builtin_FILTERX(TGS& gs, std::string& result, std::string&, TArgList& args)
   ResultSeries out(gs, result, a.bars, {a.x, a.n.series});
   double* r = out.values();
   const double* x = a.X();
-  const long long n = a.n.IsSeries() ? 0 : a.N(0);
+  long long n = 0;
+  if (!a.UniformN(&n)) n = 0;
   if (n < 0) {
     std::fill(r, r + a.bars, kEmptyValue);
   } else {

@@ -163,6 +163,8 @@ TEST_F(Builtins, CountersAndFilters) {
       {__LINE__, "R:FILTER(SIG2,2);", {1, 0, 0, 1, 0, 0}},
       {__LINE__, "R:FILTER(GAP,0);", {1, 0, 3, 4, 0, 6}},  // a copy, empty read as 0
       {__LINE__, "R:FILTERX(SIG2,2);", {0, 1, 0, 0, 0, 1}},
+      {__LINE__, "N:=INPUT(1,9,2,2); R:FILTERX(SIG2,N);", {0, 1, 0, 0, 0, 1}},  // a parameter is one count
+      {__LINE__, "R:FILTERX(SIG2,SIG*2);", {1, 1, 0, 1, 1, 1}},  // a count that varies acts as 0
       {__LINE__, "R:BACKSET(ONE4,2);", {0, 0, 0, 1, 1, 0}},
       {__LINE__, "R:BACKSET(TWO4,2);", {0, 0, 0, 0, 0, 0}},  // only exactly 1 signals
       // A < B only on bar 0 never crosses: bar 0 does not count as below.
