@@ -8,6 +8,10 @@
 // 0 gives the empty value and "=" is exact.
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/emptyvalue.h"
 #include "formula/builtins/handlers.h"
 #include "formula/builtins/operand.h"
@@ -59,44 +63,50 @@ inline double Bar(double a, double b) {
   }
 }
 
-// The arithmetic operators in two passes: the plain arithmetic first, in a
-// loop without conditions that the compiler vectorises (a conditional
-// around a sum would stay a branch, since the sum might raise a
-// floating-point flag), then the bars with an empty operand, or a divisor
-// of 0, overwritten with the empty value. Only when the result is one of
-// the operands must the rule be applied bar by bar.
 constexpr bool IsArithmetic(Op op) { return op == Op::kAdd || op == Op::kSub || op == Op::kMul || op == Op::kDiv; }
 
-template <Op kOp>
-inline double Arithmetic(double a, double b) {
-  if constexpr (kOp == Op::kAdd) return a + b;
-  if constexpr (kOp == Op::kSub) return a - b;
-  if constexpr (kOp == Op::kMul) return a * b;
-  return a / b;
-}
+#if defined(__SSE2__)
+// The arithmetic operators take two bars a step with SSE2 (every x86-64
+// has it): the arithmetic, the "no value" mask of both bars and the select
+// are each one instruction. Left to itself the compiler keeps the select as
+// a branch (a conditional around a sum stays one, since the sum might raise
+// a floating-point flag), and then nothing vectorises. A division by 0
+// yields an infinity or a NaN that the mask replaces. Each pair is read
+// before it is written, so the result may be one of the operands.
+inline __m128d PairOf(const double* series, int i) { return _mm_loadu_pd(series + i); }
+inline __m128d PairOf(double constant, int) { return _mm_set1_pd(constant); }
 
 template <Op kOp>
-inline bool NoValue(double a, double b) {
-  if constexpr (kOp == Op::kDiv) return EitherEmpty(a, b) || b == 0;
-  return EitherEmpty(a, b);
+int ArithmeticPairs(double* out, const auto& x, const auto& y, int n) {
+  const __m128d empty = _mm_set1_pd(kEmptyValue);
+  int i = 0;
+  for (; i + 1 < n; i += 2) {
+    const __m128d a = PairOf(x, i), b = PairOf(y, i);
+    __m128d v;
+    if constexpr (kOp == Op::kAdd) v = _mm_add_pd(a, b);
+    if constexpr (kOp == Op::kSub) v = _mm_sub_pd(a, b);
+    if constexpr (kOp == Op::kMul) v = _mm_mul_pd(a, b);
+    if constexpr (kOp == Op::kDiv) v = _mm_div_pd(a, b);
+    __m128d none = _mm_or_pd(_mm_cmpeq_pd(a, empty), _mm_cmpeq_pd(b, empty));
+    if constexpr (kOp == Op::kDiv) none = _mm_or_pd(none, _mm_cmpeq_pd(b, _mm_setzero_pd()));
+    _mm_storeu_pd(out + i, _mm_or_pd(_mm_andnot_pd(none, v), _mm_and_pd(none, empty)));
+  }
+  return i;
 }
+#endif
 
 template <Op kOp, class A, class B>
-void Apply(double* out, A x, B y, int n, bool aliased) {
-  if constexpr (IsArithmetic(kOp)) {
-    if (!aliased) {
-      for (int i = 0; i < n; ++i) out[i] = Arithmetic<kOp>(BarOf(x, i), BarOf(y, i));
-      for (int i = 0; i < n; ++i) out[i] = NoValue<kOp>(BarOf(x, i), BarOf(y, i)) ? kEmptyValue : out[i];
-      return;
-    }
-  }
-  for (int i = 0; i < n; ++i) out[i] = Bar<kOp>(BarOf(x, i), BarOf(y, i));
+void Apply(double* out, A x, B y, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  if constexpr (IsArithmetic(kOp)) i = ArithmeticPairs<kOp>(out, x, y, n);
+#endif
+  for (; i < n; ++i) out[i] = Bar<kOp>(BarOf(x, i), BarOf(y, i));
 }
 
 template <Op kOp>
 void Loop(double* out, const Operand& a, const Operand& b, int n) {
-  const bool aliased = (a.IsSeries() && out == a.series->value.data()) || (b.IsSeries() && out == b.series->value.data());
-  WithBars(a, [&](auto x) { WithBars(b, [&](auto y) { Apply<kOp>(out, x, y, n, aliased); }); });
+  WithBars(a, [&](auto x) { WithBars(b, [&](auto y) { Apply<kOp>(out, x, y, n); }); });
 }
 
 void SeriesOp(Op op, double* out, const Operand& a, const Operand& b, int n) {
