@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/emptyvalue.h"
 #include "formula/builtins/familyargs.h"
 #include "formula/builtins/handlers.h"
@@ -39,21 +43,40 @@ double WeightedAt(const double* x, const int* holes, int i, long long n, double 
   return s / (static_cast<double>(n) * (n + 1.0) / 2);
 }
 
+#if defined(__SSE2__)
+// X where it holds a value, else 0, for bars i and i+1.
+inline __m128d ValidPair(const double* x, int i, __m128d empty) {
+  const __m128d v = _mm_loadu_pd(x + i);
+  return _mm_andnot_pd(_mm_cmpeq_pd(v, empty), v);
+}
+#endif
+
 // MA with one count n >= 1 for all bars. The window's sum of valid values
 // moves by (entering - leaving); it equals the running sum of the
 // definition within rounding. Only the running sum is a chain of dependent
-// additions; the changes, quotients and empty bars are computed in passes
-// the compiler vectorises.
+// additions; the changes, and then the quotients with the empty bars, are
+// computed two bars a step with SSE2 (the compiler keeps these selects as
+// branches on its own), with the same results as the scalar loops that
+// finish them.
 void SlidingMean(const double* x, int bars, long long n, double* r) {
   auto valid = [x](int i) { return IsEmptyValue(x[i]) ? 0.0 : x[i]; };
   const int lead = static_cast<int>(std::min<long long>(n, bars));
-  for (int i = 0; i < lead; ++i) r[i] = valid(i);
-  for (int i = lead; i < bars; ++i) r[i] = valid(i) - valid(i - lead);  // lead = n here
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128d empty = _mm_set1_pd(kEmptyValue);
+  for (; i + 1 < lead; i += 2) _mm_storeu_pd(r + i, ValidPair(x, i, empty));
+#endif
+  for (; i < lead; ++i) r[i] = valid(i);
+#if defined(__SSE2__)
+  for (; i + 1 < bars; i += 2) {
+    _mm_storeu_pd(r + i, _mm_sub_pd(ValidPair(x, i, empty), ValidPair(x, i - lead, empty)));
+  }
+#endif
+  for (; i < bars; ++i) r[i] = valid(i) - valid(i - lead);  // lead = n here
   // Running sums, two bars a step so that the chain of additions is half as
   // long (the pair's changes are added together first).
   double s = 0;
-  int i = 0;
-  for (; i + 1 < bars; i += 2) {
+  for (i = 0; i + 1 < bars; i += 2) {
     const double d0 = r[i], d1 = r[i + 1];
     r[i] = s + d0;
     s += d0 + d1;
@@ -61,14 +84,19 @@ void SlidingMean(const double* x, int bars, long long n, double* r) {
   }
   if (i < bars) r[i] = s + r[i];
   const double count = static_cast<double>(n);
-  const int warm = static_cast<int>(std::min<long long>(n - 1, bars));
+  const int warm = static_cast<int>(std::min<long long>(n - 1, bars));  // X[i-warm] leads the window
   std::fill(r, r + warm, kEmptyValue);
-  // Quotients and empty bars in separate loops: a division under a
-  // condition stays a branch (it might raise a flag), a plain one vectorises.
-  for (i = warm; i < bars; ++i) r[i] /= count;
-  for (i = warm; i < bars; ++i) {
-    r[i] = EitherEmpty(x[i], x[i - warm]) ? kEmptyValue : r[i];  // X[i-n+1] leads the window
+  i = warm;
+#if defined(__SSE2__)
+  const __m128d divisor = _mm_set1_pd(count);
+  for (; i + 1 < bars; i += 2) {
+    const __m128d none = _mm_or_pd(_mm_cmpeq_pd(_mm_loadu_pd(x + i), empty),
+                                   _mm_cmpeq_pd(_mm_loadu_pd(x + i - warm), empty));
+    const __m128d mean = _mm_div_pd(_mm_loadu_pd(r + i), divisor);
+    _mm_storeu_pd(r + i, _mm_or_pd(_mm_andnot_pd(none, mean), _mm_and_pd(none, empty)));
   }
+#endif
+  for (; i < bars; ++i) r[i] = EitherEmpty(x[i], x[i - warm]) ? kEmptyValue : r[i] / count;
 }
 
 // The recursion Y = wx·X + wy·Y' of EMA and SMA with weights fixed for all
