@@ -3,6 +3,7 @@
 #include "formula/builtins/registry.h"
 
 #include "formula/builtins/handlers.h"
+#include "formula/builtins/handlers_more.h"
 #include "formula/funclist.h"
 
 namespace tessaly {
@@ -98,6 +99,22 @@ constexpr Builtin kBuiltins[] = {
     {"filterx", Builtin_FILTERX},
     {"mema", Builtin_MEMA},
     {"expmema", Builtin_EXPMEMA},
+    // pattern built-ins
+    {"drawline", Builtin_DRAWLINE},
+    {"longcross", Builtin_LONGCROSS},
+    {"sar", Builtin_SAR},
+    {"sarturn", Builtin_SARTURN},
+    {"cost", Builtin_COST},
+    {"winner", Builtin_WINNER},
+    {"zig", Builtin_ZIG},
+    {"peak", Builtin_PEAK},
+    {"peakbars", Builtin_PEAKBARS},
+    {"trough", Builtin_TROUGH},
+    {"troughbars", Builtin_TROUGHBARS},
+    {"findhigh", Builtin_FINDHIGH},
+    {"findhighbars", Builtin_FINDHIGHBARS},
+    {"findlow", Builtin_FINDLOW},
+    {"findlowbars", Builtin_FINDLOWBARS},
 };
 
 }  // namespace

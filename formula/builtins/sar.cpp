@@ -1,0 +1,131 @@
+// The parabolic stop and reverse: SAR(N,S,M) gives the stop price of every
+// bar, SARTURN(N,S,M) marks the bars where the trend flips (+1 turning
+// rising, -1 turning falling, 0 elsewhere). Warm-up: bars 0 ... N-1 (SAR
+// empty, SARTURN 0).
+//
+// The stop follows the prior-window extremes PH[i] and PL[i], the highest
+// high and lowest low of the N bars before bar i (bar 0 takes its own
+// window), not the extreme since the trend began:
+//   - the first bar of a trend starts at PL (rising) or PH (falling);
+//   - later bars move by AF x (E - SAR[i-1]) towards E = PH (rising) or
+//     PL (falling); AF starts at S/100 and grows by S/100, up to M/100, on a
+//     bar whose high exceeds PH (rising) or whose low reaches PL (falling);
+//   - a rising trend flips when the stop reaches the low (SAR >= low), a
+//     falling one when the stop falls below the high (SAR < high); the stop
+//     of the flipping bar stays as computed and AF starts again.
+// The first trend is falling when (low[1] - low[0]) + (high[1] - high[0])
+// is below 0, rising otherwise. Window values compare as numbers, the empty
+// value included; a bar whose own high (low) is empty takes it as its
+// window high (low).
+#include <algorithm>
+
+#include "base/emptyvalue.h"
+#include "formula/builtins/argmessage.h"
+#include "formula/builtins/handlers_more.h"
+#include "formula/builtins/workarea.h"
+
+namespace tessaly {
+namespace {
+
+struct SarMessages {
+  const char* noData;
+  const char* argN;
+  const char* argS;
+  const char* argM;
+  const char* badN;
+};
+
+constexpr SarMessages kSar = {"没最高价或最低价数据!", "SAR(N,S,M)参数N:", "SAR(N,S,M)参数S:", "SAR(N,S,M)参数M:",
+                              "SAR 参数N小于1 或 数据长度小于N!"};
+// The system's own texts name the function SARTRUN.
+constexpr SarMessages kSarTurn = {"没最高价或最低价原始数据!", "SARTRUN(N,S,M)参数N:", "SARTRUN(N,S,M)参数S:",
+                                  "SARTRUN(N,S,M)参数M:", "SARTRUN 参数N小于1 或 数据长度小于N!"};
+
+struct HighQueue;
+struct LowQueue;
+
+// Runs the stop over all bars; stop[i] and turn[i] are written where given.
+// The window extremes come from two monotonic queues, so a bar costs O(1)
+// amortised whatever N.
+void RunSar(const double* high, const double* low, int bars, int n, double s, double m, double* stop, double* turn) {
+  int* qh = WorkArea<int, HighQueue>(static_cast<size_t>(bars));
+  int* ql = WorkArea<int, LowQueue>(static_cast<size_t>(bars));
+  int hHead = 0, hTail = 0, lHead = 0, lTail = 0;
+  bool rising = bars < 2 || !((low[1] - low[0]) + (high[1] - high[0]) < 0);
+  double af = s, prevStop = 0, prevH = 0, prevL = 0;
+  int k = 0;  // bars in the current trend
+  for (int i = 0; i < bars; ++i) {
+    while (hTail > hHead && high[qh[hTail - 1]] <= high[i]) --hTail;
+    qh[hTail++] = i;
+    while (qh[hHead] < i - n + 1) ++hHead;
+    while (lTail > lHead && low[ql[lTail - 1]] >= low[i]) --lTail;
+    ql[lTail++] = i;
+    while (ql[lHead] < i - n + 1) ++lHead;
+    const double h = i == 0 || IsEmptyValue(high[i]) ? high[i] : high[qh[hHead]];
+    const double l = i == 0 || IsEmptyValue(low[i]) ? low[i] : low[ql[lHead]];
+    const double ph = i == 0 ? h : prevH, pl = i == 0 ? l : prevL;
+    prevH = h, prevL = l;
+    if (i < n) {
+      if (stop != nullptr) stop[i] = kEmptyValue;
+      if (turn != nullptr) turn[i] = 0;
+      continue;
+    }
+    double v;
+    if (k == 0) {
+      v = rising ? pl : ph;
+    } else {
+      const double e = rising ? ph : pl;
+      if ((rising && high[i] > ph) || (!rising && low[i] <= pl)) af = std::min(af + s, m);
+      v = prevStop + af * (e - prevStop);
+    }
+    double flip = 0;
+    if ((rising && v >= low[i]) || (!rising && v < high[i])) {
+      rising = !rising;
+      k = 0;
+      af = s;
+      flip = rising ? 1 : -1;
+    } else {
+      ++k;
+    }
+    prevStop = v;
+    if (stop != nullptr) stop[i] = FiniteOrEmpty(v);
+    if (turn != nullptr) turn[i] = flip;
+  }
+}
+
+bool Sar(TGS& gs, const std::string& result, const TArgList& args, const SarMessages& msg, bool turns) {
+  const Tbian* high = gs.check("high");
+  const Tbian* low = gs.check("low");
+  if (high == nullptr || low == nullptr) {
+    gs.FErrorString = msg.noData;
+    return false;
+  }
+  double n, s, m;
+  if (!ConstantArg(gs, args[0], msg.argN, "未定义!", &n) || !ConstantArg(gs, args[1], msg.argS, "未定义!", &s) ||
+      !ConstantArg(gs, args[2], msg.argM, "未定义!", &m)) {
+    return false;
+  }
+  const int bars = gs.getdatalen();
+  const int count = CountOf(n);
+  if (count < 1 || count > bars) {
+    gs.FErrorString = msg.badN;
+    return false;
+  }
+  ResultSeries out(gs, result, bars, {high, low});
+  RunSar(high->value.data(), low->value.data(), bars, count, CountOf(s) / 100.0, CountOf(m) / 100.0,
+         turns ? nullptr : out.values(), turns ? out.values() : nullptr);
+  out.Commit();
+  return true;
+}
+
+}  // namespace
+
+bool Builtin_SAR(TGS& gs, std::string& result, std::string&, TArgList& args) {
+  return Sar(gs, result, args, kSar, false);
+}
+
+bool Builtin_SARTURN(TGS& gs, std::string& result, std::string&, TArgList& args) {
+  return Sar(gs, result, args, kSarTurn, true);
+}
+
+}  // namespace tessaly
