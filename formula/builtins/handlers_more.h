@@ -1,6 +1,7 @@
 #pragma once
-// Handlers of the pattern built-ins, as registered in registry.cpp.
-// Grouped by the file that defines them.
+// Handlers of the pattern, counting, condition, constant and text
+// built-ins, as registered in registry.cpp. Grouped by the file that
+// defines them.
 #include "formula/funclist.h"
 
 namespace tessaly {
@@ -29,5 +30,40 @@ bool Builtin_FINDHIGH(TGS& gs, std::string& result, std::string& func, TArgList&
 bool Builtin_FINDLOW(TGS& gs, std::string& result, std::string& func, TArgList& args);
 bool Builtin_FINDHIGHBARS(TGS& gs, std::string& result, std::string& func, TArgList& args);
 bool Builtin_FINDLOWBARS(TGS& gs, std::string& result, std::string& func, TArgList& args);
+
+// bar position (barposition.cpp)
+bool Builtin_BARSTATUS(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_CURRBARSCOUNT(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_TOTALBARSCOUNT(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_ISLASTBAR(TGS& gs, std::string& result, std::string& func, TArgList& args);
+
+// runs of bars (runs.cpp)
+bool Builtin_BARSLASTCOUNT(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_DOWNNDAY(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_UPNDAY(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_NDAY(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_EXIST(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_EVERY(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_LAST(TGS& gs, std::string& result, std::string& func, TArgList& args);
+
+// selections by value, condition or date (selection.cpp)
+bool Builtin_BETWEEN(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_RANGE(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_VALUEWHEN(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_TFILT(TGS& gs, std::string& result, std::string& func, TArgList& args);
+
+// single values: constants and host records (constants.cpp)
+bool Builtin_CONST(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_REFDATE(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_RGB(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_CON2STR(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_DYNAINFO(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_FINANCE(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_SETCODE(TGS& gs, std::string& result, std::string& func, TArgList& args);
+
+// argument texts (texts.cpp)
+bool Builtin_STRCAT(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_STRCMP(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_FINDSTR(TGS& gs, std::string& result, std::string& func, TArgList& args);
 
 }  // namespace tessaly
