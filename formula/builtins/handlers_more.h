@@ -1,5 +1,5 @@
 #pragma once
-// Handlers of the pattern, counting, condition, constant and text
+// Handlers of the pattern, counting, constant, text and statistics
 // built-ins, as registered in registry.cpp. Grouped by the file that
 // defines them.
 #include "formula/funclist.h"
@@ -65,5 +65,20 @@ bool Builtin_SETCODE(TGS& gs, std::string& result, std::string& func, TArgList& 
 bool Builtin_STRCAT(TGS& gs, std::string& result, std::string& func, TArgList& args);
 bool Builtin_STRCMP(TGS& gs, std::string& result, std::string& func, TArgList& args);
 bool Builtin_FINDSTR(TGS& gs, std::string& result, std::string& func, TArgList& args);
+
+// dispersion (statistics.cpp)
+bool Builtin_AVEDEV(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_VAR(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_VARP(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_STD(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_STDP(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_DEVSQ(TGS& gs, std::string& result, std::string& func, TArgList& args);
+
+// least-squares line (regression.cpp)
+bool Builtin_FORCAST(TGS& gs, std::string& result, std::string& func, TArgList& args);
+bool Builtin_SLOPE(TGS& gs, std::string& result, std::string& func, TArgList& args);
+
+// turnover (lfs.cpp)
+bool Builtin_LFS(TGS& gs, std::string& result, std::string& func, TArgList& args);
 
 }  // namespace tessaly

@@ -141,6 +141,16 @@ constexpr Builtin kBuiltins[] = {
     {"con2str", Builtin_CON2STR},
     {"setcode", Builtin_SETCODE},
     {"VALUEWHEN", Builtin_VALUEWHEN},
+    // statistics and regression built-ins
+    {"var", Builtin_VAR},
+    {"varp", Builtin_VARP},
+    {"std", Builtin_STD},
+    {"stdp", Builtin_STDP},
+    {"devsq", Builtin_DEVSQ},
+    {"avedev", Builtin_AVEDEV},
+    {"slope", Builtin_SLOPE},
+    {"forcast", Builtin_FORCAST},
+    {"lfs", Builtin_LFS},
 };
 
 }  // namespace
