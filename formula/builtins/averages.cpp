@@ -108,22 +108,23 @@ void SlidingMean(const double* x, int bars, long long n, double* r) {
 // definition within rounding.
 void Recursive(const double* x, int bars, double wx, double wy, double* r) {
   const double wxy = wx * wy, wyy = wy * wy;
-  for (int i = 0; i < bars;) {
-    if (IsEmptyValue(x[i])) {
-      r[i++] = kEmptyValue;
+  double y = kEmptyValue;  // Y of the bar before k
+  int k = 0;
+  while (k < bars) {
+    if (IsEmptyValue(y) || IsEmptyValue(x[k])) {  // bar 0, or a restart
+      r[k] = y = x[k];
+      ++k;
       continue;
     }
-    int end = i + 1;
-    while (end < bars && !IsEmptyValue(x[end])) ++end;
-    double y = r[i] = x[i];
-    int k = i + 1;
-    for (; k + 1 < end; k += 2) {
+    if (k + 1 < bars && !IsEmptyValue(x[k + 1])) {
       r[k] = wx * x[k] + wy * y;
       y = (wx * x[k + 1] + wxy * x[k]) + wyy * y;
       r[k + 1] = y;
+      k += 2;
+    } else {
+      r[k] = y = wx * x[k] + wy * y;
+      ++k;
     }
-    if (k < end) r[k] = wx * x[k] + wy * y;
-    i = end;
   }
 }
 
