@@ -38,7 +38,7 @@ bool Regression(TGS& gs, const std::string& result, const TArgList& args, const 
   std::fill(r, r + bars, kEmptyValue);
   int first = 0, valid = 0;
   while (first < bars && (valid += IsEmptyValue(x[first]) ? 0 : 1) < n) ++first;
-  const double meanX = (n + 1) / 2.0;
+  const double meanX = (n + 1.0) / 2;
   const double sxx = static_cast<double>(n) * (static_cast<double>(n) * n - 1) / 12;
   for (int k = first; k < bars; ++k) {
     const double* y = x + (k - n + 1);

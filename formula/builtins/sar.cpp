@@ -10,9 +10,9 @@
 //   - later bars move by AF x (E - SAR[i-1]) towards E = PH (rising) or
 //     PL (falling); AF starts at S/100 and grows by S/100, up to M/100, on a
 //     bar whose high exceeds PH (rising) or whose low reaches PL (falling);
-//   - a rising trend flips when the stop reaches the low (SAR >= low), a
-//     falling one when the stop falls below the high (SAR < high); the stop
-//     of the flipping bar stays as computed and AF starts again.
+//   - a rising trend flips when the low comes down to the stop (SAR >=
+//     low), a falling one when the high rises above it (SAR < high); the
+//     stop of the flipping bar stays as computed and AF starts again.
 // The first trend is falling when (low[1] - low[0]) + (high[1] - high[0])
 // is below 0, rising otherwise. Window values compare as numbers, the empty
 // value included; a bar whose own high (low) is empty takes it as its
@@ -41,35 +41,46 @@ constexpr SarMessages kSar = {"没最高价或最低价数据!", "SAR(N,S,M)参�
 constexpr SarMessages kSarTurn = {"没最高价或最低价原始数据!", "SARTRUN(N,S,M)参数N:", "SARTRUN(N,S,M)参数S:",
                                   "SARTRUN(N,S,M)参数M:", "SARTRUN 参数N小于1 或 数据长度小于N!"};
 
-struct HighQueue;
-struct LowQueue;
+struct HighArea;
+struct LowArea;
+struct BehindArea;
+
+// Y's running extreme over the window of n bars ending at each bar (bar 0
+// and a bar whose own value is empty take that value), by blocks of n (van
+// Herk / Gil-Werman): the window i-n+1 ... i is the tail of one block and
+// the head of the next, so its extreme is the better of the extreme ahead
+// from its block's start to i and the extreme behind from i-n+1 to that
+// block's end. A few branch-free comparisons a bar, whatever n.
+template <bool kHigh>
+void WindowExtreme(const double* y, int bars, int n, double* out) {
+  double* behind = WorkArea<double, BehindArea>(static_cast<size_t>(bars));
+  auto better = [](double a, double b) { return kHigh ? (a > b ? a : b) : (a < b ? a : b); };
+  for (int start = 0; start < bars; start += n) {
+    const int end = std::min(start + n, bars);
+    out[start] = y[start];
+    for (int i = start + 1; i < end; ++i) out[i] = better(out[i - 1], y[i]);
+    behind[end - 1] = y[end - 1];
+    for (int i = end - 2; i >= start; --i) behind[i] = better(behind[i + 1], y[i]);
+  }
+  for (int i = n; i < bars; ++i) out[i] = better(out[i], behind[i - n + 1]);
+  for (int i = 0; i < bars; ++i) out[i] = IsEmptyValue(y[i]) ? y[i] : out[i];
+}
 
 // Runs the stop over all bars; stop[i] and turn[i] are written where given.
-// The window extremes come from two monotonic queues, so a bar costs O(1)
-// amortised whatever N.
 void RunSar(const double* high, const double* low, int bars, int n, double s, double m, double* stop, double* turn) {
-  int* qh = WorkArea<int, HighQueue>(static_cast<size_t>(bars));
-  int* ql = WorkArea<int, LowQueue>(static_cast<size_t>(bars));
-  int hHead = 0, hTail = 0, lHead = 0, lTail = 0;
+  double* hs = WorkArea<double, HighArea>(static_cast<size_t>(bars));
+  double* ls = WorkArea<double, LowArea>(static_cast<size_t>(bars));
+  WindowExtreme<true>(high, bars, n, hs);
+  WindowExtreme<false>(low, bars, n, ls);
   bool rising = bars < 2 || !((low[1] - low[0]) + (high[1] - high[0]) < 0);
-  double af = s, prevStop = 0, prevH = 0, prevL = 0;
+  double af = s, prevStop = 0;
   int k = 0;  // bars in the current trend
-  for (int i = 0; i < bars; ++i) {
-    while (hTail > hHead && high[qh[hTail - 1]] <= high[i]) --hTail;
-    qh[hTail++] = i;
-    while (qh[hHead] < i - n + 1) ++hHead;
-    while (lTail > lHead && low[ql[lTail - 1]] >= low[i]) --lTail;
-    ql[lTail++] = i;
-    while (ql[lHead] < i - n + 1) ++lHead;
-    const double h = i == 0 || IsEmptyValue(high[i]) ? high[i] : high[qh[hHead]];
-    const double l = i == 0 || IsEmptyValue(low[i]) ? low[i] : low[ql[lHead]];
-    const double ph = i == 0 ? h : prevH, pl = i == 0 ? l : prevL;
-    prevH = h, prevL = l;
-    if (i < n) {
-      if (stop != nullptr) stop[i] = kEmptyValue;
-      if (turn != nullptr) turn[i] = 0;
-      continue;
-    }
+  for (int i = 0; i < n && i < bars; ++i) {
+    if (stop != nullptr) stop[i] = kEmptyValue;
+    if (turn != nullptr) turn[i] = 0;
+  }
+  for (int i = n; i < bars; ++i) {
+    const double ph = hs[i - 1], pl = ls[i - 1];
     double v;
     if (k == 0) {
       v = rising ? pl : ph;

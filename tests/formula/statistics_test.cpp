@@ -120,6 +120,7 @@ TEST(Regression, LineThroughTheLastPoints) {
       {__LINE__, "R:SLOPE(C,3);", {E, E, 1.5, 1.5}},
       {__LINE__, "R:FORCAST(C,3);", {E, E, 23.0 / 6, 31.0 / 6}},
       {__LINE__, "R:FORCAST(C,5);", Series(4, E)},  // fewer bars than N
+      {__LINE__, "R:SLOPE(C,1E12);", Series(4, E)},
   });
   // The second valid value stands on bar 2; a window over the hole takes it
   // as -10000000.
