@@ -1,6 +1,7 @@
 // Formula text is user input: translate it and run it over a small fixed
 // bar set. Bytes after a zero byte are the parameter text. Any input must
 // translate or fail with a message; the sanitizers catch the rest.
+// fuzz_formula.dict holds the language's words: run with -dict=fuzz/fuzz_formula.dict.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -1,13 +1,15 @@
 // Built-in calls built from the input bytes: every registered function, with
 // arguments drawn from series (with empty values, zeros, negatives, earlier
 // results) and numbers at the edges (0, negative, fractional, huge, the
-// empty value), nested one level, over 0, 1, 2 or 40 bars. Whatever the
-// call, it succeeds or fails with a message; the sanitizers catch the rest,
-// and from inputs of everyday size no bar may hold a NaN or an infinity.
+// empty value), nested one level, over 0, 1, 2 or 40 bars, with or without
+// the host's records. Whatever the call, it succeeds or fails with a
+// message; the sanitizers catch the rest, and from inputs of everyday size
+// no bar may hold a NaN or an infinity.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
 
   tessaly::TGS gs;
-  Feed(gs, bars[next() % 4]);
+  const uint8_t shape = next();
+  Feed(gs, bars[shape % 4]);
+  if (shape & 4) {
+    // The host's records, for LFS, DYNAINFO, FINANCE, SETCODE and CAPITAL.
+    auto finance = std::make_shared<tessaly::TFINANCE>();
+    auto dyna = std::make_shared<tessaly::TDYNAINFO>();
+    for (int k = 0; k < 101; ++k) finance->value[k] = dyna->value[k] = static_cast<float>(k % 9 == 0 ? 0 : 1e5 * k);
+    gs.SetFinance(finance);
+    gs.SetDynainfo(dyna);
+    gs.SetStockInfo(std::make_shared<tessaly::TStockInfoMark>());
+  }
   std::string text = "P:=INPUT(1,100,3,3);";
   for (int statement = 0; statement < 4 && pos < size; ++statement) {
     std::string call = names[next() % names.size()] + "(";
