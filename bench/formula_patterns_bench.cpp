@@ -56,6 +56,8 @@ void BM_Statement(benchmark::State& state, const std::string& text, double start
 
 constexpr double kShare = 12, kIndex = 3000;
 
+// What any one-statement run costs besides its built-in: a copy of the close.
+BENCHMARK_CAPTURE(BM_Statement, Copy, std::string("R:C;"), kShare)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Statement, SAR, std::string("R:SAR(4,2,20);"), kShare)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Statement, SARTURN, std::string("R:SARTURN(10,2,20);"), kShare)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Statement, ZIG, std::string("R:ZIG(3,5);"), kShare)->Unit(benchmark::kMicrosecond);

@@ -43,35 +43,58 @@ constexpr SarMessages kSarTurn = {"没最高价或最低价原始数据!", "SART
 
 struct HighArea;
 struct LowArea;
-struct BehindArea;
+struct HighBehind;
+struct LowBehind;
 
-// Y's running extreme over the window of n bars ending at each bar (bar 0
-// and a bar whose own value is empty take that value), by blocks of n (van
-// Herk / Gil-Werman): the window i-n+1 ... i is the tail of one block and
-// the head of the next, so its extreme is the better of the extreme ahead
-// from its block's start to i and the extreme behind from i-n+1 to that
-// block's end. A few branch-free comparisons a bar, whatever n.
-template <bool kHigh>
-void WindowExtreme(const double* y, int bars, int n, double* out) {
-  double* behind = WorkArea<double, BehindArea>(static_cast<size_t>(bars));
-  auto better = [](double a, double b) { return kHigh ? (a > b ? a : b) : (a < b ? a : b); };
+inline double Higher(double a, double b) { return a > b ? a : b; }
+inline double Lower(double a, double b) { return a < b ? a : b; }
+
+constexpr int kShortWindow = 6;
+
+// The window extremes of the high and low series over the n bars ending at
+// each bar, by blocks of n (van Herk / Gil-Werman): the window i-n+1 ... i
+// is the tail of one block and the head of the next, so its extreme is the
+// better of the extreme ahead from its block's start to i and the extreme
+// behind from i-n+1 to that block's end. A few branch-free comparisons a
+// bar whatever n; the high and low chains run side by side.
+void Blocks(const double* high, const double* low, int bars, int n, double* hs, double* ls) {
+  double* hb = WorkArea<double, HighBehind>(static_cast<size_t>(bars));
+  double* lb = WorkArea<double, LowBehind>(static_cast<size_t>(bars));
   for (int start = 0; start < bars; start += n) {
     const int end = std::min(start + n, bars);
-    out[start] = y[start];
-    for (int i = start + 1; i < end; ++i) out[i] = better(out[i - 1], y[i]);
-    behind[end - 1] = y[end - 1];
-    for (int i = end - 2; i >= start; --i) behind[i] = better(behind[i + 1], y[i]);
+    hs[start] = high[start], ls[start] = low[start];
+    for (int i = start + 1; i < end; ++i) hs[i] = Higher(hs[i - 1], high[i]), ls[i] = Lower(ls[i - 1], low[i]);
+    hb[end - 1] = high[end - 1], lb[end - 1] = low[end - 1];
+    for (int i = end - 2; i >= start; --i) hb[i] = Higher(hb[i + 1], high[i]), lb[i] = Lower(lb[i + 1], low[i]);
   }
-  for (int i = n; i < bars; ++i) out[i] = better(out[i], behind[i - n + 1]);
-  for (int i = 0; i < bars; ++i) out[i] = IsEmptyValue(y[i]) ? y[i] : out[i];
+  for (int i = n; i < bars; ++i) hs[i] = Higher(hs[i], hb[i - n + 1]), ls[i] = Lower(ls[i], lb[i - n + 1]);
+}
+
+// The window extremes PH and PL are read from (bar 0 and a bar whose own
+// value is empty take that value).
+void WindowExtremes(const double* high, const double* low, int bars, int n, double* hs, double* ls) {
+  if (n <= kShortWindow) {
+    // Short windows, such as SAR(4,...), read directly: each bar is
+    // independent of the one before, so bars overlap in the processor.
+    for (int i = 0; i < bars; ++i) {
+      double h = high[i], l = low[i];
+      for (int j = std::max(0, i - n + 1); j < i; ++j) h = Higher(h, high[j]), l = Lower(l, low[j]);
+      hs[i] = h, ls[i] = l;
+    }
+  } else {
+    Blocks(high, low, bars, n, hs, ls);
+  }
+  for (int i = 0; i < bars; ++i) {
+    hs[i] = IsEmptyValue(high[i]) ? high[i] : hs[i];
+    ls[i] = IsEmptyValue(low[i]) ? low[i] : ls[i];
+  }
 }
 
 // Runs the stop over all bars; stop[i] and turn[i] are written where given.
 void RunSar(const double* high, const double* low, int bars, int n, double s, double m, double* stop, double* turn) {
   double* hs = WorkArea<double, HighArea>(static_cast<size_t>(bars));
   double* ls = WorkArea<double, LowArea>(static_cast<size_t>(bars));
-  WindowExtreme<true>(high, bars, n, hs);
-  WindowExtreme<false>(low, bars, n, ls);
+  WindowExtremes(high, low, bars, n, hs, ls);
   bool rising = bars < 2 || !((low[1] - low[0]) + (high[1] - high[0]) < 0);
   double af = s, prevStop = 0;
   int k = 0;  // bars in the current trend
