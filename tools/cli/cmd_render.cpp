@@ -54,13 +54,13 @@ int Render(const std::vector<std::string>& args) {
       continue;
     }
     if (i + 1 >= args.size()) return Fail("option --window needs a value");
-    const std::string& spec = args[++i];
-    const size_t eq = spec.find('=');
+    const std::string& entry = args[++i];
+    const size_t eq = entry.find('=');
     int index = 0;
-    if (eq == std::string::npos || !Integer(spec.substr(0, eq), 0, 9, &index) || eq + 1 >= spec.size()) {
+    if (eq == std::string::npos || !Integer(entry.substr(0, eq), 0, 9, &index) || eq + 1 >= entry.size()) {
       return Fail("--window takes i=FORMULA with i in 0..9");
     }
-    formulas.emplace_back(index, spec.substr(eq + 1));
+    formulas.emplace_back(index, entry.substr(eq + 1));
   }
   Options o;
   if (!o.parse(rest, {"file", "period", "upto", "windows", "width", "height", "style", "out"}, {"bottom", "high"})) {
