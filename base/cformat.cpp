@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -75,11 +76,13 @@ bool ParseNumber(std::string_view text, double* out) {
   auto r = std::from_chars(text.data() + b, text.data() + e, v, std::chars_format::general);
   if (r.ptr != text.data() + e) return false;
   if (r.ec == std::errc::result_out_of_range) {
-    // Overflow or underflow: from_chars leaves v alone. Fall back to strtod,
-    // which gives +-HUGE_VAL or the denormal/zero, as the runtime would.
+    // Overflow or underflow: from_chars leaves v alone. strtod tells them
+    // apart: an overflow (HUGE_VAL) is no number the program can hold, so the
+    // text is unreadable; an underflow reads as the denormal or zero.
     std::string copy(text.substr(b, e - b));
     CLocaleScope scope;
     v = std::strtod(copy.c_str(), nullptr);
+    if (!std::isfinite(v)) return false;
   } else if (r.ec != std::errc()) {
     return false;
   }

@@ -15,7 +15,9 @@ std::string Fixed4(double v);
 // Reads a decimal number the way the program reads numbers typed or stored
 // as text: optional leading/trailing blanks, an optional sign, digits with an
 // optional fraction and exponent. Returns false (and leaves *out alone) when
-// the text is not such a number; "inf", "nan" and hex are not numbers here.
+// the text is not such a number; "inf", "nan" and hex are not numbers here,
+// and neither is a text beyond the range of double ("1e309"): *out is always
+// finite.
 bool ParseNumber(std::string_view text, double* out);
 
 // ParseNumber with a fallback value.

@@ -1,6 +1,7 @@
 #pragma once
 // Sub-commands of tessaly-cli register themselves here, one file each
 // (cmd_<name>.cpp), so adding a command touches no shared file.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -34,6 +35,11 @@ class Options {
              const std::vector<std::string>& flags = {});
   bool has(const std::string& name) const { return values_.count(name) > 0; }
   std::string get(const std::string& name, const std::string& fallback = "") const;
+  // A whole-number option within [lo, hi]; fallback when it is absent. A
+  // value that is no number, has a fraction or lies outside the range is
+  // refused (false, with error() naming the option and the range) instead
+  // of being cast into something the user did not ask for.
+  bool integer(const std::string& name, int64_t fallback, int64_t lo, int64_t hi, int64_t* out);
   const std::string& error() const { return error_; }
 
  private:

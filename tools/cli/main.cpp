@@ -1,9 +1,11 @@
 // tessaly-cli: headless access to the core for scripts and for checking
 // results without the window. Each sub-command lives in its own cmd_*.cpp.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/cformat.h"
 #include "tools/cli/command.h"
 
 namespace tessaly::cli {
@@ -54,6 +56,24 @@ bool Options::parse(const std::vector<std::string>& args, const std::vector<std:
 std::string Options::get(const std::string& name, const std::string& fallback) const {
   auto it = values_.find(name);
   return it == values_.end() ? fallback : it->second;
+}
+
+bool Options::integer(const std::string& name, int64_t fallback, int64_t lo, int64_t hi, int64_t* out) {
+  if (!has(name)) {
+    *out = fallback;
+    return true;
+  }
+  double v = 0;
+  // Doubles hold every whole number up to 2^53 exactly; the ranges asked for
+  // here stay far below that, so the comparisons below are exact.
+  if (ParseNumber(get(name), &v) && v == std::trunc(v) && v >= static_cast<double>(lo) &&
+      v <= static_cast<double>(hi)) {
+    *out = static_cast<int64_t>(v);
+    return true;
+  }
+  error_ = "--" + name + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+           ", not '" + get(name) + "'";
+  return false;
 }
 
 int Fail(const std::string& message) {
