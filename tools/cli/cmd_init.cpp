@@ -14,6 +14,8 @@ namespace {
 int Init(const std::vector<std::string>& args) {
   Options o;
   if (!o.parse(args, {"home"})) return Fail(o.error());
+  // An empty folder name would quietly prepare the user's own folder.
+  if (o.has("home") && o.get("home").empty()) return Fail("--home needs a folder");
   const auto home = ChooseProgramFolder(o.get("home"), {});
   std::string error;
   if (!InitProgramFolder(home, ShippedDataDir(), &error)) return Fail(error);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QObject>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,9 +27,11 @@ const char* const kUsage =
     "usage: render --file QUOTES --period P [--upto ROW] [--windows N] [--window i=FORMULA]... "
     "[--width W --height H] [--style bar|american|close] [--bottom] [--high] --out chart.png";
 
-bool Integer(const std::string& text, int lo, int hi, int* out) {
+// The window number of a "--window i=FORMULA" entry: one of 0 .. 9.
+bool WindowIndex(const std::string& text, int* out) {
   double v = 0;
-  if (!ParseNumber(text, &v) || v != static_cast<int>(v) || v < lo || v > hi) return false;
+  // The range is checked before the cast: a double outside int has no int.
+  if (!ParseNumber(text, &v) || !(v >= 0 && v <= 9) || v != std::trunc(v)) return false;
   *out = static_cast<int>(v);
   return true;
 }
@@ -57,7 +60,7 @@ int Render(const std::vector<std::string>& args) {
     const std::string& entry = args[++i];
     const size_t eq = entry.find('=');
     int index = 0;
-    if (eq == std::string::npos || !Integer(entry.substr(0, eq), 0, 9, &index) || eq + 1 >= entry.size()) {
+    if (eq == std::string::npos || !WindowIndex(entry.substr(0, eq), &index) || eq + 1 >= entry.size()) {
       return Fail("--window takes i=FORMULA with i in 0..9");
     }
     formulas.emplace_back(index, entry.substr(eq + 1));
@@ -69,10 +72,17 @@ int Render(const std::vector<std::string>& args) {
   if (!o.has("file") || !o.has("period") || !o.has("out")) return Fail(kUsage);
   const auto period = ParseWeekStyle(o.get("period"));
   if (!period) return Fail("unknown period '" + o.get("period") + "'");
-  int windows = 3, width = 1200, height = 800;
-  if (o.has("windows") && !Integer(o.get("windows"), 1, 10, &windows)) return Fail("--windows is 1 .. 10");
-  if (o.has("width") && !Integer(o.get("width"), 10, 16384, &width)) return Fail("--width is 10 .. 16384");
-  if (o.has("height") && !Integer(o.get("height"), 10, 16384, &height)) return Fail("--height is 10 .. 16384");
+  int64_t windows = 0, width = 0, height = 0;
+  if (!o.integer("windows", 3, 1, 10, &windows) || !o.integer("width", 1200, 10, 16384, &width) ||
+      !o.integer("height", 800, 10, 16384, &height))
+    return Fail(o.error());
+  // A formula for a window the chart does not show would be dropped unseen.
+  for (const auto& entry : formulas) {
+    if (entry.first >= windows) {
+      return Fail("--window " + std::to_string(entry.first) + " is not shown with --windows " +
+                  std::to_string(windows) + " (windows 0 .. " + std::to_string(windows - 1) + ")");
+    }
+  }
   TKStyple style = TKStyple::ksBar;
   const std::string styleName = o.get("style", "bar");
   if (styleName == "american") {
@@ -91,12 +101,12 @@ int Render(const std::vector<std::string>& args) {
   // Painting waits for the final size and the bars: the first paint at a
   // width fixes the visible range.
   chart.BeginUpdate();
-  chart.resize(width, height);
+  chart.resize(static_cast<int>(width), static_cast<int>(height));
   chart.ApplyFormValues();
   const std::string code = std::filesystem::path(stock.fileName).stem().string();
   chart.SetStkName(code);
   chart.SetStkLabel(code);
-  chart.SetTechWindows(windows);
+  chart.SetTechWindows(static_cast<int>(windows));
   chart.SetKStyle(style);
   chart.SetShowBottom(o.has("bottom"));
   chart.SetHigh(o.has("high"));
@@ -123,7 +133,8 @@ int Render(const std::vector<std::string>& args) {
   }
   chart.EndUpdate();
   if (!chart.Cache().save(QString::fromStdString(o.get("out")))) return Fail("cannot write " + o.get("out"));
-  std::printf("%s: %dx%d, %d bars, %d shown from bar %d\n", o.get("out").c_str(), width, height,
+  std::printf("%s: %dx%d, %d bars, %d shown from bar %d\n", o.get("out").c_str(), static_cast<int>(width),
+              static_cast<int>(height),
               chart.GetDataLength(), chart.GetShowCount(), chart.LeftBar());
   return 0;
 }

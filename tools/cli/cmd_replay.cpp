@@ -1,6 +1,9 @@
 // tessaly-cli replay: a headless training run. Loads an instrument the way
 // choosing it in the program does, then steps the cursor and prints the
-// newest bar of the chart's period after each step, future hidden.
+// newest bar of the chart's period after each step, future hidden. Each
+// step reveals one whole bar of the chart's period, as the training window
+// does in its "current period" step mode; the run ends at the last bar.
+#include <climits>
 #include <cstdio>
 
 #include "base/cformat.h"
@@ -10,29 +13,42 @@
 #include "market/datafileindex.h"
 #include "market/showbars.h"
 #include "market/tstock.h"
+#include "market/weekstyle.h"
 #include "tools/cli/command.h"
 
 namespace tessaly::cli {
 namespace {
 
+constexpr const char* kUsage =
+    "usage: replay --code C [--home DIR] [--minute] [--period P] [--steps N] [--count N] [--random --seed S]";
+
 int Replay(const std::vector<std::string>& args) {
   Options o;
   if (!o.parse(args, {"home", "code", "period", "steps", "count", "seed"}, {"minute", "random"}))
     return Fail(o.error());
-  if (!o.has("code")) return Fail("usage: replay --code C [--home DIR] [--minute] [--period P] [--steps N] [--count N] [--random --seed S]");
+  if (!o.has("code")) return Fail(kUsage);
+  // The code names a file in the base period's folder and nothing else.
+  const std::string code = TrimCode(o.get("code"));
+  if (!IsPlainFileName(code)) return Fail("--code needs an instrument code, not '" + o.get("code") + "'");
+  // An empty folder name would quietly fall back to the user's own folder.
+  if (o.has("home") && o.get("home").empty()) return Fail("--home needs a folder");
   const bool minute = o.has("minute");
+  const TWeekStyle base = minute ? TWeekStyle::wsmin1 : TWeekStyle::wsDay;
   const auto period = ParseWeekStyle(o.get("period", minute ? "wsMin5" : "wsDay"));
   if (!period) return Fail("unknown period '" + o.get("period") + "'");
-  double steps = 10, count = 300, seed = 1;
-  if (!ParseNumber(o.get("steps", "10"), &steps) || steps < 0) return Fail("--steps needs a count");
-  if (!ParseNumber(o.get("count", "300"), &count) || count < 0) return Fail("--count needs a count");
-  if (!ParseNumber(o.get("seed", "1"), &seed)) return Fail("--seed needs a number");
+  // Quarter, year and ticks have no table: nothing could be shown or stepped.
+  if (Ord(*period) >= kPeriodTableCount)
+    return Fail(std::string("no period table for ") + WeekStyleText(*period) + " (tables exist for 1分钟 .. 月线)");
+  int64_t steps = 0, count = 0, seed = 0;
+  if (!o.integer("steps", 10, 0, INT32_MAX, &steps) || !o.integer("count", 300, 0, INT32_MAX, &count) ||
+      !o.integer("seed", 1, 0, kMaxSeed, &seed))
+    return Fail(o.error());
 
   const auto home = ChooseProgramFolder(o.get("home"), {});
   StderrPrompter prompter;
   const DataFileIndex index = BuildDataFileIndex(home, &prompter);
-  const auto path = index.PathFor(o.get("code"), minute);
-  if (!index.HasData(o.get("code"), minute)) return Fail("文件：" + path.string() + "不存在");
+  const auto path = index.PathFor(code, minute);
+  if (!index.HasData(code, minute)) return Fail("文件：" + path.string() + "不存在");
 
   Tstock stock;
   stock.prompter = &prompter;
@@ -64,15 +80,31 @@ int Replay(const std::vector<std::string>& args) {
                 IsEmptyValue(pre) ? "-" : CFormat("%.2f", pre).c_str());
   };
   show("start");
-  for (int i = 0; i < static_cast<int>(steps) && !stock.Blast(); ++i) {
-    stock.NextStep(*period);
+  for (int64_t i = 0; i < steps && !stock.Blast(); ++i) {
+    // As the replay controller steps a whole bar of the chart's period: the
+    // base period one base bar at a time. (A period step there would never
+    // move: the next one-minute bar's key lies exactly one minute after the
+    // last entry, and that distance reveals nothing.)
+    const int32_t before = stock.nIndex;
+    if (*period == base) {
+      stock.Next();
+    } else {
+      stock.NextStep(*period);
+    }
+    if (stock.nIndex == before) {
+      // A step that reveals nothing would repeat forever; say where it stuck.
+      std::fprintf(stderr, "tessaly-cli: a step in %s reveals nothing after row %d\n", WeekStyleText(*period),
+                   before);
+      return 1;
+    }
     show("step");
   }
   return 0;
 }
 
 Registrar reg("replay",
-              "replay --code C [--home DIR] [--minute] [--period P] [--steps N] [--count N] [--random --seed S]   headless replay",
+              "replay --code C [--home DIR] [--minute] [--period P] [--steps N] [--count N] [--random --seed S]   "
+              "headless replay",
               Replay);
 
 }  // namespace

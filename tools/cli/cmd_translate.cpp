@@ -1,5 +1,6 @@
 // tessaly-cli translate: the step program a formula translates into, one
 // step per line exactly as the translator keeps it.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,11 @@
 namespace tessaly::cli {
 namespace {
 
+// A formula file is a few kilobytes of base64 text; a translated program
+// holds at most TGS::kMaxSteps steps. Anything far larger is not a formula
+// file and is refused before it is read into memory.
+constexpr uintmax_t kMaxFormulaFileBytes = 4u << 20;
+
 int Translate(const std::vector<std::string>& args) {
   Options o;
   if (!o.parse(args, {"text", "formula-file", "catalog"})) return Fail(o.error());
@@ -25,9 +31,14 @@ int Translate(const std::vector<std::string>& args) {
   if (o.has("formula-file")) {
     std::string file = o.get("formula-file"), text;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec) || !ReadFormulaFile(file, &text)) {
-      return Fail("公式文件: " + file + " 不存在!");
+    const bool regular = std::filesystem::is_regular_file(file, ec);
+    const uintmax_t size = regular ? std::filesystem::file_size(file, ec) : 0;
+    if (!regular || ec) return Fail("公式文件: " + file + " 不存在!");
+    if (size > kMaxFormulaFileBytes) {
+      return Fail("--formula-file " + file + " is larger than " + std::to_string(kMaxFormulaFileBytes >> 20) +
+                  " MiB: not a formula file");
     }
+    if (!ReadFormulaFile(file, &text)) return Fail("公式文件: " + file + " 不存在!");
     ok = gs.Compile(FormulaFileSource(text), &steps);
   } else {
     std::string text = o.get("text");

@@ -50,4 +50,14 @@ class Options {
 // Prints "tessaly-cli: <message>" to stderr and returns the exit code 2.
 int Fail(const std::string& message);
 
+// True when name is usable as one entry of a folder: not empty, not "." or
+// "..", and without '/' or '\\' (paths inside the program folder read '\\'
+// as a separator too). Names of instruments become file names this way, so
+// a code can never reach outside the folder it is meant for.
+bool IsPlainFileName(const std::string& name);
+
+// Random seeds of the commands: whole numbers 0 .. 2^32 - 1, a range the
+// option reader holds exactly.
+inline constexpr int64_t kMaxSeed = 4294967295LL;
+
 }  // namespace tessaly::cli

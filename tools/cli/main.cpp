@@ -81,6 +81,10 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+bool IsPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
 }  // namespace tessaly::cli
 
 namespace {

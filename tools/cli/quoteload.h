@@ -9,8 +9,9 @@
 
 namespace tessaly::cli {
 
-// Reads --file and --upto from o and loads into *stock. Returns 0, or the
-// exit code after the message has been printed.
-int LoadRevealed(const Options& o, Tstock* stock);
+// Reads --file and --upto from o and loads into *stock. --upto is a row
+// number 0 .. the file's last row. Returns 0, or the exit code after the
+// message has been printed.
+int LoadRevealed(Options& o, Tstock* stock);
 
 }  // namespace tessaly::cli
