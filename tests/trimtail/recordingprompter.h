@@ -16,7 +16,7 @@ namespace trimtail::test {
 class RecordingPrompter final : public Prompter {
 public:
     struct Shown {
-        QString kind;     // "info" or "error"
+        QString kind;     // "info", "warning" or "error"
         QString text;
         QString caption;  // the window caption while the box was up
     };
@@ -31,6 +31,11 @@ public:
         shown.append({QStringLiteral("info"), text, parent ? parent->windowTitle() : QString()});
         if (onInfo)
             onInfo();
+    }
+
+    void warning(QWidget* parent, const QString& text) override
+    {
+        shown.append({QStringLiteral("warning"), text, parent ? parent->windowTitle() : QString()});
     }
 
     void error(QWidget* parent, const QString& text) override

@@ -18,6 +18,8 @@ namespace {
 const QString kCaption = QStringLiteral("trimtail数据处理系统");
 const QString kRunning = QStringLiteral("处理中……");
 const QString kDone = QStringLiteral("处理完毕！");
+// "数据来源" in GB18030.
+const QByteArray kGbNote("\xCA\xFD\xBE\xDD\xC0\xB4\xD4\xB4");
 }  // namespace
 
 class TForm1Test : public QObject {
@@ -34,7 +36,10 @@ private slots:
     void oneFileGivesMaximumZero();
     void nothingFoundKeepsProgress_data();
     void nothingFoundKeepsProgress();
-    void failedFileEndsRun();
+    void skipsWhatItCannotClean();
+    void unlistableFolderIsCounted();
+    void longListOfSkippedFilesIsCut();
+    void cleansFilesWithGbkNames();
     void secondClickDuringRunIsIgnored();
     void closingStopsRunBetweenFiles();
     void folderButtonTakesChosenFilesFolder_data();
@@ -177,11 +182,16 @@ void TForm1Test::nothingFoundKeepsProgress()
     QCOMPARE(form_->windowTitle(), kCaption);
 }
 
-void TForm1Test::failedFileEndsRun()
+void TForm1Test::skipsWhatItCannotClean()
 {
+    // Neither a file that cannot be read nor a read-only one stops the run,
+    // and the closing message counts and names them instead of reporting
+    // plain success.
     const QString r = root();
-    for (const char* name : {"/a.txt", "/b.txt", "/c.txt"})
+    for (const char* name : {"/a.txt", "/b.txt", "/c.txt", "/d.txt"})
         QVERIFY(writeFile(r + name, "1\r\n数据\r\n"));
+    // Read-only for everybody: root could write it, and must not.
+    QVERIFY(QFile::setPermissions(r + "/c.txt", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     // Once a.txt is done, b.txt turns into a folder: listed by the walk but
     // no longer readable, whoever runs the test.
     connect(pb1_, &QProgressBar::valueChanged, this, [r](int value) {
@@ -192,12 +202,83 @@ void TForm1Test::failedFileEndsRun()
     run(r + QLatin1Char('/'));
 
     QCOMPARE(prompter_->shown.size(), 1);
-    QCOMPARE(prompter_->shown[0].kind, QStringLiteral("error"));
-    QVERIFY2(prompter_->shown[0].text.contains(r + "/b.txt"), qPrintable(prompter_->shown[0].text));
+    QCOMPARE(prompter_->shown[0].kind, QStringLiteral("warning"));
+    QCOMPARE(prompter_->shown[0].text,
+             kDone + QStringLiteral("有2个文件未处理，已跳过。\n\n"
+                                    "无法读取文件“%1/b.txt”：不是普通文件\n"
+                                    "文件“%1/c.txt”为只读，未修改").arg(r));
+    QCOMPARE(prompter_->shown[0].caption, kRunning);
     QCOMPARE(form_->windowTitle(), kCaption);
     QCOMPARE(readFile(r + "/a.txt"), QByteArray("1\r\n"));
     QCOMPARE(readFile(r + "/c.txt"), QByteArray("1\r\n数据\r\n"));
-    QCOMPARE(label2_->text(), QStringLiteral("当前文件：") + r + "/a.txt");
+    QCOMPARE(readFile(r + "/d.txt"), QByteArray("1\r\n"));
+    QCOMPARE(pb1_->value(), 3);
+    QCOMPARE(label2_->text(), QStringLiteral("当前文件：") + r + "/d.txt");
+}
+
+void TForm1Test::unlistableFolderIsCounted()
+{
+    const QString r = root();
+    QVERIFY(writeFile(r + "/a.txt", "1\r\n数据\r\n"));
+    QVERIFY(writeFile(r + "/locked/b.txt", "1\r\n数据\r\n"));
+    QVERIFY(QFile::setPermissions(r + "/locked", QFile::WriteOwner));
+    const auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(r + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    const PermissionsHonoured honoured;
+    if (!honoured.active())
+        QSKIP("cannot lower root's capabilities here");
+
+    run(r + QLatin1Char('/'));
+
+    QCOMPARE(prompter_->shown.size(), 1);
+    QCOMPARE(prompter_->shown[0].kind, QStringLiteral("warning"));
+    QCOMPARE(prompter_->shown[0].text,
+             kDone + QStringLiteral("有1个文件夹无法打开，其中的文件未处理。\n\n"
+                                    "无法打开文件夹“%1/locked/”：%2").arg(r, qt_error_string(EACCES)));
+    QCOMPARE(readFile(r + "/a.txt"), QByteArray("1\r\n"));
+}
+
+void TForm1Test::longListOfSkippedFilesIsCut()
+{
+    // The count covers every file; the list stops at 20 names, so the box
+    // stays on the screen with its button.
+    for (int i = 0; i < 25; ++i) {
+        const QString path = root() + QStringLiteral("/%1.txt").arg(600000 + i);
+        QVERIFY(writeFile(path, "1\r\n数据\r\n"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    }
+
+    run(root() + QLatin1Char('/'));
+
+    QCOMPARE(prompter_->shown.size(), 1);
+    const QStringList lines = prompter_->shown[0].text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2 + 20 + 1);
+    QCOMPARE(lines[0], kDone + QStringLiteral("有25个文件未处理，已跳过。"));
+    QCOMPARE(lines[21], QStringLiteral("文件“%1/600019.txt”为只读，未修改").arg(root()));
+    QCOMPARE(lines[22], QStringLiteral("……另有5项未列出。"));
+}
+
+void TForm1Test::cleansFilesWithGbkNames()
+{
+    // Names copied from Chinese Windows are GBK bytes, no valid UTF-8: the
+    // files are cleaned like any other, and the window shows their names
+    // decoded.
+    const QByteArray r = QFile::encodeName(root());
+    QVERIFY(makeFolder(r));
+    QVERIFY(writeBytes(r + "/caf\xE9.txt", "1\r\n数据\r\n"));
+    QVERIFY(makeFolder(r + "/\xCA\xFD\xBE\xDD"));
+    QVERIFY(writeBytes(r + "/\xCA\xFD\xBE\xDD/\xC6\xD6\xB7\xA2.txt", QByteArray("2\r\n") + kGbNote));
+
+    run(root() + QLatin1Char('/'));
+
+    QCOMPARE(prompter_->shown.size(), 1);
+    QCOMPARE(prompter_->shown[0].kind, QStringLiteral("info"));
+    QCOMPARE(prompter_->shown[0].text, kDone);
+    QCOMPARE(readBytes(r + "/caf\xE9.txt"), QByteArray("1\r\n"));
+    QCOMPARE(readBytes(r + "/\xCA\xFD\xBE\xDD/\xC6\xD6\xB7\xA2.txt"), QByteArray("2\r\n"));
+    QCOMPARE(pb1_->maximum(), 1);
+    QCOMPARE(label2_->text(), QStringLiteral("当前文件：") + root() + QStringLiteral("/数据/浦发.txt"));
 }
 
 void TForm1Test::secondClickDuringRunIsIgnored()

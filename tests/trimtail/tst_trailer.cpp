@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace trimtail;
@@ -29,6 +30,8 @@ private slots:
     void cleansBytes();
     void unmatchedFileIsNotWritten();
     void rewriteKeepsLinkAndPermissions();
+    void rewriteKeepsOwnerGroupAndMode_data();
+    void rewriteKeepsOwnerGroupAndMode();
     void unreadableFileIsReported_data();
     void unreadableFileIsReported();
     void unwritableFileKeepsItsContents();
@@ -114,7 +117,7 @@ void TrailerTest::unmatchedFileIsNotWritten()
     QVERIFY(writeFile(path, contents));
     QVERIFY(setOldStamp(path));
 
-    QCOMPARE(trimFile(path).result, TrimResult::Unchanged);
+    QCOMPARE(trimFile(QFile::encodeName(path)).result, TrimResult::Unchanged);
     QCOMPARE(stampOf(path), oldStamp());
     QCOMPARE(readFile(path), contents);
 }
@@ -134,7 +137,7 @@ void TrailerTest::rewriteKeepsLinkAndPermissions()
     QVERIFY(QFile::setPermissions(target, permissions));
     QVERIFY(QFile::link(target, link));
 
-    const TrimOutcome outcome = trimFile(link);
+    const TrimOutcome outcome = trimFile(QFile::encodeName(link));
     QCOMPARE(outcome.result, TrimResult::Trimmed);
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readFile(target), QByteArray("a\r\n"));
@@ -143,11 +146,67 @@ void TrailerTest::rewriteKeepsLinkAndPermissions()
              QStringList({"link.txt", "target.txt"}));
 }
 
+void TrailerTest::rewriteKeepsOwnerGroupAndMode_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("owner");  // user and group id, -1 for the running user's
+    QTest::addColumn<bool>("trimmed");
+
+    // Names that are no valid UTF-8 are files like any other.
+    QTest::addRow("GBK name") << QByteArray("\xC6\xD6\xB7\xA2.txt") << 0644 << -1 << true;
+    QTest::addRow("Latin-1 name") << QByteArray("caf\xE9.txt") << 0600 << -1 << true;
+    QTest::addRow("set-group-id bit kept") << QByteArray("600000.txt") << 02664 << -1 << true;
+    // Root rewrites another user's file and must hand it back to that user.
+    QTest::addRow("another user's file, rewritten by root")
+        << QByteArray("600000.txt") << 0640 << 65534 << true;
+    // Read-only is refused whoever runs the tool, root included.
+    QTest::addRow("read-only for everybody") << QByteArray("600000.txt") << 0444 << -1 << false;
+    QTest::addRow("another user's read-only file")
+        << QByteArray("600000.txt") << 0440 << 65534 << false;
+}
+
+void TrailerTest::rewriteKeepsOwnerGroupAndMode()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, mode);
+    QFETCH(int, owner);
+    QFETCH(bool, trimmed);
+    if (owner >= 0 && geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray path = folder + '/' + name;
+    const QByteArray contents("a\n数据\n");
+    QVERIFY(writeBytes(path, contents));
+    if (owner >= 0)
+        QCOMPARE(::chown(path.constData(), uid_t(owner), gid_t(owner)), 0);
+    QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+    struct stat before {};
+    QCOMPARE(::stat(path.constData(), &before), 0);
+
+    const TrimOutcome outcome = trimFile(path);
+    QCOMPARE(outcome.result, trimmed ? TrimResult::Trimmed : TrimResult::ReadOnly);
+    QCOMPARE(readBytes(path), trimmed ? QByteArray("a\r\n") : contents);
+    struct stat after {};
+    QCOMPARE(::stat(path.constData(), &after), 0);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+    QCOMPARE(after.st_ino != before.st_ino, trimmed);  // refused: not even replaced
+    // No temporary file is left beside it.
+    QCOMPARE(entriesOf(folder), QByteArrayList{name});
+}
+
 void TrailerTest::unreadableFileIsReported_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addRow("missing") << "gone.txt";
     QTest::addRow("a folder") << "folder.txt";
+    // Refused by its size before anything is read or allocated.
+    QTest::addRow("larger than any quote file") << "huge.txt";
 }
 
 void TrailerTest::unreadableFileIsReported()
@@ -156,8 +215,11 @@ void TrailerTest::unreadableFileIsReported()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.txt")));
+    QFile huge(dir.filePath(QStringLiteral("huge.txt")));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(kMaxFileSize + 1));  // sparse
+    huge.close();
 
-    const TrimOutcome outcome = trimFile(dir.filePath(name));
+    const TrimOutcome outcome = trimFile(QFile::encodeName(dir.filePath(name)));
     QCOMPARE(outcome.result, TrimResult::ReadFailed);
     QVERIFY(!outcome.reason.isEmpty());
 }
@@ -192,7 +254,7 @@ void TrailerTest::unwritableFileKeepsItsContents()
         QSKIP("cannot make a folder read-only here");
     const auto unlock = qScopeGuard([&] { makeReadOnly(folder, false); });
 
-    const TrimOutcome outcome = trimFile(path);
+    const TrimOutcome outcome = trimFile(QFile::encodeName(path));
     QCOMPARE(outcome.result, TrimResult::WriteFailed);
     QVERIFY(!outcome.reason.isEmpty());
     QCOMPARE(readFile(path), contents);

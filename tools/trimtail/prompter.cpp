@@ -14,6 +14,11 @@ void DialogPrompter::info(QWidget* parent, const QString& text)
     QMessageBox::information(parent, kTitle, text);
 }
 
+void DialogPrompter::warning(QWidget* parent, const QString& text)
+{
+    QMessageBox::warning(parent, kTitle, text);
+}
+
 void DialogPrompter::error(QWidget* parent, const QString& text)
 {
     QMessageBox::critical(parent, kTitle, text);

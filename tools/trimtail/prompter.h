@@ -14,6 +14,8 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
     virtual void info(QWidget* parent, const QString& text) = 0;
+    // The end of a run that left some files as they were.
+    virtual void warning(QWidget* parent, const QString& text) = 0;
     virtual void error(QWidget* parent, const QString& text) = 0;
     // A file chosen in a file-open dialog, or an empty text when cancelled.
     virtual QString openFileName(QWidget* parent, const QString& startFolder) = 0;
@@ -23,6 +25,7 @@ public:
 class DialogPrompter final : public Prompter {
 public:
     void info(QWidget* parent, const QString& text) override;
+    void warning(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& startFolder) override;
 };

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -26,6 +27,8 @@ const QString kCaption = QStringLiteral("trimtail数据处理系统");
 const QString kRunningCaption = QStringLiteral("处理中……");
 const QString kDone = QStringLiteral("处理完毕！");
 const QString kCurrentFile = QStringLiteral("当前文件：");
+// Lines of the closing message that name a file left as it was.
+constexpr qsizetype kMaxDetails = 20;
 
 // After a run over a single file the bar's range is 0..0 at position 0. Qt
 // draws an empty range as "busy", which would show an idle window as still
@@ -136,30 +139,63 @@ void TForm1::Button1Click()
         FRunning = false;
     });
 
-    const QStringList files =
-        FindFiles(edtpath->text(), QStringLiteral("*.txt"), [this] { return handlePendingEvents(); });
+    const FoundFiles found = FindFiles(QFile::encodeName(edtpath->text()), QStringLiteral("*.txt"),
+                                       [this] { return handlePendingEvents(); });
     if (FClosed)
         return;
+    const QByteArrayList& files = found.files;
     if (!files.isEmpty())
         pb1->setMaximum(int(files.size() - 1));
 
+    // A file that cannot be cleaned does not stop the run: the files after
+    // it still get cleaned, and the closing message names what was left.
+    QStringList skippedFiles;
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (!handlePendingEvents())
             return;  // closed: stop between two files, each of them whole
-        const QString& path = files[i];
-        const TrimOutcome outcome = trimFile(path);
-        if (outcome.result == TrimResult::ReadFailed) {
-            FPrompter.error(this, QStringLiteral("无法读取文件“%1”：%2").arg(path, outcome.reason));
-            return;
-        }
-        if (outcome.result == TrimResult::WriteFailed) {
-            FPrompter.error(this, QStringLiteral("无法写入文件“%1”：%2").arg(path, outcome.reason));
-            return;
+        const QString shown = displayPath(files[i]);
+        const TrimOutcome outcome = trimFile(files[i]);
+        switch (outcome.result) {
+        case TrimResult::Unchanged:
+        case TrimResult::Trimmed:
+            break;
+        case TrimResult::ReadFailed:
+            skippedFiles.append(QStringLiteral("无法读取文件“%1”：%2").arg(shown, outcome.reason));
+            break;
+        case TrimResult::ReadOnly:
+            skippedFiles.append(QStringLiteral("文件“%1”为只读，未修改").arg(shown));
+            break;
+        case TrimResult::WriteFailed:
+            skippedFiles.append(QStringLiteral("无法写入文件“%1”：%2").arg(shown, outcome.reason));
+            break;
         }
         pb1->setValue(int(i));
-        Label2->setText(kCurrentFile + path);
+        Label2->setText(kCurrentFile + shown);
     }
-    FPrompter.info(this, kDone);
+
+    if (skippedFiles.isEmpty() && found.unlisted.isEmpty()) {
+        FPrompter.info(this, kDone);
+        return;
+    }
+    QString text = kDone;
+    QStringList details;
+    if (!skippedFiles.isEmpty()) {
+        text += QStringLiteral("有%1个文件未处理，已跳过。").arg(skippedFiles.size());
+        details = skippedFiles;
+    }
+    if (!found.unlisted.isEmpty()) {
+        text += QStringLiteral("有%1个文件夹无法打开，其中的文件未处理。").arg(found.unlisted.size());
+        for (const UnlistedFolder& folder : found.unlisted)
+            details.append(QStringLiteral("无法打开文件夹“%1”：%2").arg(displayPath(folder.folder), folder.reason));
+    }
+    // A box with thousands of lines would reach below the screen and hide its
+    // own button.
+    if (details.size() > kMaxDetails) {
+        const qsizetype more = details.size() - kMaxDetails;
+        details.resize(kMaxDetails);
+        details.append(QStringLiteral("……另有%1项未列出。").arg(more));
+    }
+    FPrompter.warning(this, text + QStringLiteral("\n\n") + details.join(QLatin1Char('\n')));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -7,6 +7,11 @@
 // from the user's side, which the window guards against: a second click on
 // "开始处理" during a run is ignored, and closing the window stops the run
 // between two files.
+//
+// A file that cannot be read, is read-only or cannot be written is left as
+// it was and the run goes on; the closing message then says how many files
+// were skipped and names them, so a run never reports plain success over
+// files it did not clean.
 #ifndef TRIMTAIL_TFORM1_H
 #define TRIMTAIL_TFORM1_H
 

@@ -1,8 +1,16 @@
 #include "trailer.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace trimtail {
 
@@ -194,26 +202,152 @@ std::optional<QByteArray> withoutTrailer(const QByteArray& contents)
     return result;
 }
 
-TrimOutcome trimFile(const QString& path)
-{
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return {TrimResult::ReadFailed, in.errorString()};
-    const QByteArray contents = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return {TrimResult::ReadFailed, in.errorString()};
-    in.close();
+namespace {
 
-    const std::optional<QByteArray> cleaned = withoutTrailer(contents);
+// Owns a file descriptor.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    // Closes now; for a written file, close can be the first to report a
+    // failed write.
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+QString systemError()
+{
+    return qt_error_string(errno);
+}
+
+// The whole file, read through an open descriptor whose size is known to be
+// within kMaxFileSize; an empty optional and errno set on a read error.
+std::optional<QByteArray> readAll(int fd, qint64 size, bool& changing)
+{
+    QByteArray contents(qsizetype(size), Qt::Uninitialized);
+    qsizetype have = 0;
+    while (have < contents.size()) {
+        const ssize_t got = ::read(fd, contents.data() + have, size_t(contents.size() - have));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;  // shorter than it was a moment ago: the end is where reading stopped
+        have += got;
+    }
+    contents.truncate(have);
+    // A file that grew since its size was taken is being written by someone
+    // else; rewriting it from what was read would drop the new end.
+    char more = 0;
+    ssize_t extra = 0;
+    do {
+        extra = ::read(fd, &more, 1);
+    } while (extra < 0 && errno == EINTR);
+    if (extra < 0)
+        return std::nullopt;
+    changing = extra > 0;
+    return contents;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return false;
+        done += put;
+    }
+    return true;
+}
+
+QByteArray resolved(const QByteArray& path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr),
+                                                          &std::free);
+    return real ? QByteArray(real.get()) : QByteArray();
+}
+
+// Puts `contents` in the place of `target` with the owner, group and mode of
+// `original`; an empty text on success, else the reason.
+QString replace(const QByteArray& target, const struct stat& original, const QByteArray& contents)
+{
+    QByteArray temporary = target.left(target.lastIndexOf('/') + 1) + ".trimtail-XXXXXX";
+    Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!out.isOpen())
+        return systemError();
+    auto removeTemporary = qScopeGuard([&temporary] { ::unlink(temporary.constData()); });
+
+    struct stat made {};
+    if (::fstat(out.get(), &made) != 0)
+        return systemError();
+    if ((made.st_uid != original.st_uid || made.st_gid != original.st_gid)
+        && ::fchown(out.get(), original.st_uid, original.st_gid) != 0)
+        return QStringLiteral("无法保留文件的所有者：") + systemError();
+    // After the owner: a change of owner clears the set-user and set-group
+    // bits.
+    if (::fchmod(out.get(), original.st_mode & 07777) != 0)
+        return systemError();
+    if (!writeAll(out.get(), contents) || ::fsync(out.get()) != 0 || !out.close())
+        return systemError();
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return systemError();
+    removeTemporary.dismiss();
+    return {};
+}
+
+}  // namespace
+
+TrimOutcome trimFile(const QByteArray& path)
+{
+    // O_NONBLOCK: a pipe put in the file's place after the walk must not
+    // stall the run; it is refused below as no regular file.
+    const Descriptor in(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!in.isOpen())
+        return {TrimResult::ReadFailed, systemError()};
+    struct stat original {};
+    if (::fstat(in.get(), &original) != 0)
+        return {TrimResult::ReadFailed, systemError()};
+    if (!S_ISREG(original.st_mode))
+        return {TrimResult::ReadFailed, QStringLiteral("不是普通文件")};
+    if (original.st_size > kMaxFileSize)
+        return {TrimResult::ReadFailed, QStringLiteral("文件大于1 GiB")};
+    bool changing = false;
+    const std::optional<QByteArray> contents = readAll(in.get(), original.st_size, changing);
+    if (!contents)
+        return {TrimResult::ReadFailed, systemError()};
+    if (changing)
+        return {TrimResult::ReadFailed, QStringLiteral("文件正在被改写")};
+
+    const std::optional<QByteArray> cleaned = withoutTrailer(*contents);
     if (!cleaned)
         return {TrimResult::Unchanged, {}};
 
-    // QSaveFile writes beside the file, keeps its permissions, follows a
-    // link to its target, syncs the data and only then renames it over the
-    // original; an error anywhere leaves the original untouched.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*cleaned) != cleaned->size() || !out.commit())
-        return {TrimResult::WriteFailed, out.errorString()};
+    // Root passes every permission check, so the mode itself is asked too.
+    constexpr mode_t anyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+    if ((original.st_mode & anyWrite) == 0
+        || ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+        return {TrimResult::ReadOnly, {}};
+
+    const QByteArray target = resolved(path);
+    if (target.isEmpty())
+        return {TrimResult::WriteFailed, systemError()};
+    if (const QString failure = replace(target, original, *cleaned); !failure.isEmpty())
+        return {TrimResult::WriteFailed, failure};
     return {TrimResult::Trimmed, {}};
 }
 

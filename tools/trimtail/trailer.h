@@ -23,6 +23,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -32,17 +33,31 @@ namespace trimtail {
 // the file is to stay as it is.
 std::optional<QByteArray> withoutTrailer(const QByteArray& contents);
 
-enum class TrimResult { Unchanged, Trimmed, ReadFailed, WriteFailed };
+enum class TrimResult { Unchanged, Trimmed, ReadFailed, ReadOnly, WriteFailed };
 
 struct TrimOutcome {
     TrimResult result = TrimResult::Unchanged;
-    QString reason;  // the system's text for a failed read or write
+    QString reason;  // the system's text for a file left as it was
 };
 
-// Cleans one file in place. The new contents go to a temporary file beside
-// it that is flushed to disk and renamed over the original, so a crash or a
-// full disk leaves either the old file or the new one, never half of one.
-TrimOutcome trimFile(const QString& path);
+// Files larger than this are not read: a quote text file is a few megabytes,
+// and reading a stray disk image whole would exhaust the memory.
+constexpr qint64 kMaxFileSize = qint64(1) << 30;
+
+// Cleans one file in place; `path` is the file's name in bytes, as the walk
+// found it. A link is followed and its target cleaned; the link stays.
+//
+// A file that would need its note removed but is read-only is refused and
+// left as it was, also for root, who could write it anyway: read-only means
+// no write permission for anybody, or none for the user running the tool.
+//
+// The new contents go to a temporary file beside the target, which is given
+// the target's owner, group and mode, flushed to disk and renamed over the
+// target; a crash or a full disk leaves either the old file or the new one,
+// never half of one. When the owner and group cannot be kept (an ordinary
+// user rewriting a file of another), the file is not rewritten at all
+// rather than handed to the user running the tool.
+TrimOutcome trimFile(const QByteArray& path);
 
 }  // namespace trimtail
 
