@@ -21,8 +21,10 @@ namespace {
 
 constexpr int kBars = 10001;
 
-// A seeded random walk of daily bars.
-void Feed(TGS& gs, int n) {
+// A seeded random walk of daily bars. False (the store's message in
+// FErrorString) when the window refuses them, so that a benchmark never
+// times the error path of a run without data.
+bool Feed(TGS& gs, int n) {
   std::mt19937 rng(2024);
   std::normal_distribution<double> move(0, 0.02), wick(0, 0.008);
   std::uniform_real_distribution<double> volume(2e5, 9e5);
@@ -42,8 +44,9 @@ void Feed(TGS& gs, int n) {
   for (auto [name, v] : {std::pair{"date", &date}, std::pair{"open", &open}, std::pair{"high", &high},
                          std::pair{"low", &low}, std::pair{"close", &close}, std::pair{"vol", &vol},
                          std::pair{"amount", &amount}}) {
-    gs.AddAll(name, v->data(), n);
+    if (gs.AddAll(name, v->data(), n) == nullptr) return false;
   }
+  return true;
 }
 
 // The chart's default windows: MA on the price window, VOL, then the
@@ -52,7 +55,10 @@ void Feed(TGS& gs, int n) {
 void BM_ReplayStepDefaultWindows(benchmark::State& state) {
   const char* formulas[] = {"MA", "VOL", "MACD", "BOLL", "RSI", "KDJ", "CCI", "DMA", "ATR", "DMI"};
   TGS main;
-  Feed(main, kBars);
+  if (!Feed(main, kBars)) {
+    state.SkipWithError(main.FErrorString.c_str());
+    return;
+  }
   std::vector<std::unique_ptr<TGS>> windows;
   std::string missing;
   for (const char* f : formulas) {
@@ -63,6 +69,10 @@ void BM_ReplayStepDefaultWindows(benchmark::State& state) {
       missing += std::string(missing.empty() ? "" : ",") + f;
     }
   }
+  if (windows.empty()) {
+    state.SkipWithError(("no window translates: " + missing).c_str());
+    return;
+  }
   for (auto _ : state) {
     for (auto& w : windows) benchmark::DoNotOptimize(w->Run(""));
   }
@@ -72,7 +82,10 @@ BENCHMARK(BM_ReplayStepDefaultWindows)->Unit(benchmark::kMicrosecond);
 
 void BM_Catalogue(benchmark::State& state, const std::string& name) {
   TGS gs;
-  Feed(gs, kBars);
+  if (!Feed(gs, kBars)) {
+    state.SkipWithError(gs.FErrorString.c_str());
+    return;
+  }
   auto finance = std::make_shared<TFINANCE>();
   finance->value[7] = 5e9f;
   gs.SetFinance(finance);
@@ -85,7 +98,10 @@ void BM_Catalogue(benchmark::State& state, const std::string& name) {
 
 void BM_Formula(benchmark::State& state, const char* text) {
   TGS gs;
-  Feed(gs, kBars);
+  if (!Feed(gs, kBars)) {
+    state.SkipWithError(gs.FErrorString.c_str());
+    return;
+  }
   if (!gs.SetProgText(text, "")) {
     state.SkipWithError(gs.FErrorString.c_str());
     return;

@@ -29,10 +29,11 @@ Quotes MakeQuotes(int n) {
   return q;
 }
 
-void Feed(TGS& gs, const Quotes& q) {
+// False (the store's message in FErrorString) when the window refuses the
+// bars, so that a benchmark never times a run without data.
+bool Feed(TGS& gs, const Quotes& q) {
   int n = static_cast<int>(q.close.size());
-  gs.AddAll("date", q.date.data(), n);
-  gs.AddAll("close", q.close.data(), n);
+  return gs.AddAll("date", q.date.data(), n) != nullptr && gs.AddAll("close", q.close.data(), n) != nullptr;
 }
 
 bool Inert(TGS&, std::string&, std::string&, TArgList&) { return true; }
@@ -51,7 +52,10 @@ void BM_TranslateCatalogue(benchmark::State& state) {
   const auto& entries = CatalogueEntries();
   std::vector<std::string> steps;
   for (const auto& e : entries) {
-    if (!gs.Translate(e.text, &steps)) state.SkipWithError((e.name + ": " + gs.FErrorString).c_str());
+    if (!gs.Translate(e.text, &steps)) {
+      state.SkipWithError((e.name + ": " + gs.FErrorString).c_str());
+      return;
+    }
   }
   for (auto _ : state) {
     for (const auto& e : entries) {
@@ -65,8 +69,10 @@ BENCHMARK(BM_TranslateCatalogue)->Unit(benchmark::kMicrosecond);
 
 void BM_RunMacd(benchmark::State& state) {
   TGS gs;
-  Feed(gs, MakeQuotes(static_cast<int>(state.range(0))));
-  if (!gs.SetProgText(*CatalogueText("MACD"), "")) state.SkipWithError(gs.FErrorString.c_str());
+  if (!Feed(gs, MakeQuotes(static_cast<int>(state.range(0)))) || !gs.SetProgText(*CatalogueText("MACD"), "")) {
+    state.SkipWithError(gs.FErrorString.c_str());
+    return;
+  }
   for (auto _ : state) {
     gs.Run("");
     benchmark::DoNotOptimize(gs.check("macd")->value.data());
@@ -111,8 +117,10 @@ BENCHMARK(BM_HandMacd)->Unit(benchmark::kMicrosecond);
 // kinds it meets.
 void BM_Lookup(benchmark::State& state) {
   TGS gs;
-  Feed(gs, MakeQuotes(kBars));
-  gs.SetProgText(*CatalogueText("MACD"), "");
+  if (!Feed(gs, MakeQuotes(kBars)) || !gs.SetProgText(*CatalogueText("MACD"), "")) {
+    state.SkipWithError(gs.FErrorString.c_str());
+    return;
+  }
   const char* names[] = {"close", "short", "@p_7_6", "dif", "2"};
   const char* name = names[state.range(0)];
   state.SetLabel(name);

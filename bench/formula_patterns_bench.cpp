@@ -21,7 +21,9 @@ namespace {
 
 constexpr int kBars = 10001;
 
-void Feed(TGS& gs, double start) {
+// False (the store's message in FErrorString) when the window refuses the
+// bars, so that a benchmark never times a run without data.
+bool Feed(TGS& gs, double start) {
   std::mt19937 rng(2024);
   std::normal_distribution<double> move(0, 0.02), wick(0, 0.008);
   std::uniform_real_distribution<double> volume(2e5, 9e5);
@@ -39,14 +41,14 @@ void Feed(TGS& gs, double start) {
   }
   for (auto [name, v] : {std::pair{"date", &date}, std::pair{"open", &open}, std::pair{"high", &high},
                          std::pair{"low", &low}, std::pair{"close", &close}, std::pair{"vol", &vol}}) {
-    gs.AddAll(name, v->data(), kBars);
+    if (gs.AddAll(name, v->data(), kBars) == nullptr) return false;
   }
+  return true;
 }
 
 void BM_Statement(benchmark::State& state, const std::string& text, double start) {
   TGS gs;
-  Feed(gs, start);
-  if (!gs.SetProgText(text, "")) {
+  if (!Feed(gs, start) || !gs.SetProgText(text, "")) {
     state.SkipWithError(gs.FErrorString.c_str());
     return;
   }

@@ -4,6 +4,7 @@
 // A run rebuilds LineName, ls, parameter slots 0...39 and the header values
 // and overwrites result series in place; the first failing step ends it,
 // leaving the results and LineName entries of the steps before it.
+#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -198,7 +199,7 @@ bool TGS::Run(const std::string& params) {
           LineName.push_back("syline=" + runResult_ + "::" + runAttributes_);
         }
         runFunc_ = step.funcName;
-        ok = fn(*this, runResult_, runFunc_, runArgs_);
+        ok = CallBuiltin(fn, runResult_, runFunc_, runArgs_);
       }
     } else if (step.name.empty()) {
       double v;
@@ -221,6 +222,31 @@ bool TGS::Run(const std::string& params) {
     }
   }
   return true;
+}
+
+// Calls a built-in and finishes its result: a bar whose value left the
+// real numbers (an overflow, a division by 0, a root of a negative number,
+// inf - inf) holds the empty value, whichever built-in made it. Arithmetic
+// can make an infinity or a NaN out of finite numbers only by raising the
+// overflow, division-by-zero or invalid flag of the floating-point unit,
+// and everything a built-in reads is already finite or empty (see tgs.h),
+// so the result is scanned only after a call that raised one of them: a
+// step pays for reading the flags, not for a pass over its bars. A
+// recursion that reads its own previous bar (EMA, SMA, DMA, ...) applies
+// the rule bar by bar itself, since an empty bar restarts it. The caller's
+// flags are put back, as a built-in may run others while it resolves its
+// arguments.
+bool TGS::CallBuiltin(TFuncHandler fn, std::string& result, std::string& func, TArgList& args) {
+  constexpr int kLeftTheReals = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+  std::fexcept_t caller;
+  std::fegetexceptflag(&caller, kLeftTheReals);
+  std::feclearexcept(kLeftTheReals);
+  const bool ok = fn(*this, result, func, args);
+  if (std::fetestexcept(kLeftTheReals) != 0 && !result.empty()) {
+    if (Tbian* b = namebian.Find(AsciiLower(result))) ClearNonFinite(b->value.data(), b->len);
+  }
+  std::fesetexceptflag(&caller, kLeftTheReals);
+  return ok;
 }
 
 // A call of a name without a handler: the output line of a built-in

@@ -112,7 +112,10 @@ void TGS::LoadIndexSeries() {
     // Into this window's own store: a companion never writes to the raw
     // series it shares with its parent.
     Tbian* b = AddBian(MarketIndexSeries::kNames[k], n);
-    if (b != nullptr) b->SetDouble(index.values[k].data(), n);
+    if (b != nullptr) {
+      b->SetDouble(index.values[k].data(), n);
+      ClearNonFinite(b->value.data(), n);  // the volume is a float of the file
+    }
   }
 }
 
@@ -140,7 +143,7 @@ Tbian* TGS::check(std::string_view rawName) {
       std::string result = name + "_1";
       std::string func = name;
       TArgList args{};
-      fn(*this, result, func, args);
+      CallBuiltin(fn, result, func, args);
       if (Tbian* b = GetBian(name + "_1")) return b;
     }
   }
@@ -174,17 +177,19 @@ bool TGS::teststr(std::string_view rawText, double* value) {
     *value = FStockInfo->FMARK;
     return true;
   }
+  // The host's records are outside bytes: a figure that is no number reads
+  // as the empty value.
   if (FFINANCE != nullptr && text == "capital") {
-    *value = FFINANCE->value[7] / 100.0;
+    *value = FiniteOrEmpty(FFINANCE->value[7] / 100.0);
     return true;
   }
   if (FFINANCE != nullptr && text == "totalcapital") {
-    *value = FFINANCE->value[1] / 100.0;
+    *value = FiniteOrEmpty(FFINANCE->value[1] / 100.0);
     return true;
   }
   if (FIndex != nullptr && (text == "advance" || text == "decline")) {
     if (check(text) != nullptr) return false;
-    *value = text == "advance" ? FIndex->INDEXADV : FIndex->INDEXDEC;
+    *value = FiniteOrEmpty(text == "advance" ? FIndex->INDEXADV : FIndex->INDEXDEC);
     return true;
   }
   if (text == "fromopen") {

@@ -1,6 +1,7 @@
 // The series store of a chart window: construction, the raw-series feed,
 // result series and the small accessors the chart reads.
 #include <cmath>
+#include <string>
 
 #include "base/cformat.h"
 #include "base/emptyvalue.h"
@@ -16,6 +17,11 @@ namespace {
 // Raw feeds accept at most this many bars (the 10 002nd slot is the spare
 // that SetValue writes).
 constexpr int kMaxBars = Tbian::kCapacity - 1;
+
+// What a feed that would carry a series past kMaxBars leaves in
+// FErrorString: the number it names is the real limit, so a user with a
+// longer file knows how many bars a window can hold.
+std::string TooManyBars() { return "数据长度大于" + std::to_string(kMaxBars) + "溢出!"; }
 
 }  // namespace
 
@@ -71,6 +77,7 @@ Tbian* TGS::GetBian(std::string_view name) {
       const int n = source->len;
       TurningPointScan(source->value.data(), source->value.data(), n, 0.001, found->value.data());
       InterpolateTurningPoints(found->value.data(), n);
+      ClearNonFinite(found->value.data(), n);  // the slope between two huge prices may overflow
       found->len = n;
     }
   }
@@ -91,21 +98,25 @@ Tbian* TGS::AddAll(std::string_view name, const double* values, int count) {
   std::string lower = AsciiLower(name);
   Tbian* b = mainbian->Find(lower);
   if (count < 0 || (count > 0 && values == nullptr)) {
-    FErrorString = "数据长度大于 15000 溢出!";
+    FErrorString = TooManyBars();
     return nullptr;
   }
+  // A fed value that is no number (an infinity, a NaN) enters as the empty
+  // value, so no formula ever reads one.
   if (b == nullptr && count <= kMaxBars) {
     auto fresh = std::make_unique<Tbian>(lower, 0);
     fresh->SetDouble(values, count);
+    ClearNonFinite(fresh->value.data(), count);
     return mainbian->Add(std::move(fresh));
   }
   // An append may not carry the series past the window's capacity either.
   if (b != nullptr && count <= kMaxBars - 1 && b->len + count <= kMaxBars) {
     std::copy(values, values + count, b->value.begin() + b->len);
+    ClearNonFinite(b->value.data() + b->len, count);
     b->len += count;
     return b;
   }
-  FErrorString = "数据长度大于 15000 溢出!";
+  FErrorString = TooManyBars();
   return nullptr;
 }
 
@@ -114,14 +125,14 @@ Tbian* TGS::AddOne(std::string_view name, bool append, double v) {
   Tbian* b = mainbian->Find(lower);
   if (b == nullptr) b = mainbian->Add(std::make_unique<Tbian>(lower, 0));
   if (b->len >= kMaxBars) {
-    FErrorString = "数据长度大于10002溢出!";
+    FErrorString = TooManyBars();
     return nullptr;
   }
   if (append || b->len == 0) {
-    b->value[b->len] = v;
+    b->value[b->len] = FiniteOrEmpty(v);
     ++b->len;
   } else {
-    b->value[b->len - 1] = v;
+    b->value[b->len - 1] = FiniteOrEmpty(v);
   }
   return b;
 }

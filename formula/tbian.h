@@ -10,8 +10,15 @@
 //   - name is lower case when the series sits in a window's store.
 //   - the empty value (kEmptyValue) marks a bar without a value and is always
 //     compared exactly.
+//   - every value of a series in a window's store is a finite number or the
+//     empty value: an infinity or a NaN is no price, no indicator value and
+//     no JSON number, so wherever one could arise it becomes the empty value
+//     (FiniteOrEmpty, ClearNonFinite).
 #include <array>
+#include <cmath>
 #include <string>
+
+#include "base/emptyvalue.h"
 
 namespace tessaly {
 
@@ -45,6 +52,12 @@ class Tbian {
   std::string name;
   int len = 0;
 };
+
+// v, or the empty value when v is an infinity or a NaN.
+inline double FiniteOrEmpty(double v) { return std::isfinite(v) ? v : kEmptyValue; }
+
+// values[0 .. n-1] := FiniteOrEmpty(values[i]).
+void ClearNonFinite(double* values, int n);
 
 // len clamped into 0 ... Tbian::kCapacity.
 inline int ClampLen(long long len) {

@@ -10,7 +10,11 @@
 //     never changes or frees them; the parent must outlive it;
 //   - formula results live in namebian only, so no formula can overwrite the
 //     raw quote series another window reads;
-//   - every computed series has the data length n (getdatalen) when written.
+//   - every computed series has the data length n (getdatalen) when written;
+//   - every value in the store is a finite number or the empty value (see
+//     Tbian): feeds, the market-index file and the host's records are
+//     cleaned where they enter, and each built-in's result where its call
+//     ends (CallBuiltin).
 // Failures are reported as false with the reason in FErrorString; nothing
 // throws out of this class.
 #include <array>
@@ -187,6 +191,7 @@ class TGS {
   void RestoreQuan();
   void InstallProgram(std::string normalised, std::vector<std::string> steps);
   int RunReference(const ParsedStep& step);
+  bool CallBuiltin(TFuncHandler fn, std::string& result, std::string& func, TArgList& args);
 
   TFunclist funcs_;
   int referenceDepth_ = 0;  // companions made for formula references

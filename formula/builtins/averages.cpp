@@ -106,6 +106,11 @@ void SlidingMean(const double* x, int bars, long long n, double* r) {
 // bars are taken per step (Y[k+1] = wx·X[k+1] + wx·wy·X[k] + wy²·Y[k-1]),
 // which halves the chain's length. The result equals the quotient of the
 // definition within rounding.
+//
+// A Y that leaves the real numbers (weights that grow it, SMA(X,3,-1), or
+// an X near the range of a double) is the empty value on its bar, and the
+// recursion restarts from X on the next one, as after any empty result.
+// The test of the pair is off the chain and almost never taken.
 void Recursive(const double* x, int bars, double wx, double wy, double* r) {
   const double wxy = wx * wy, wyy = wy * wy;
   double y = kEmptyValue;  // Y of the bar before k
@@ -117,20 +122,24 @@ void Recursive(const double* x, int bars, double wx, double wy, double* r) {
       continue;
     }
     if (k + 1 < bars && !IsEmptyValue(x[k + 1])) {
-      r[k] = wx * x[k] + wy * y;
-      y = (wx * x[k + 1] + wxy * x[k]) + wyy * y;
-      r[k + 1] = y;
-      k += 2;
-    } else {
-      r[k] = y = wx * x[k] + wy * y;
-      ++k;
+      const double first = wx * x[k] + wy * y;
+      const double second = (wx * x[k + 1] + wxy * x[k]) + wyy * y;
+      if (std::isfinite(first) && std::isfinite(second)) {
+        r[k] = first;
+        r[k + 1] = y = second;
+        k += 2;
+        continue;
+      }
     }
+    r[k] = y = FiniteOrEmpty(wx * x[k] + wy * y);
+    ++k;
   }
 }
 
 // MEMA and EXPMEMA share their start: bars 0 ... N-1 are the plain average
 // of X[0..i] (empty once an empty value is among them), then the recursion
-// takes over, restarting from X after an empty result.
+// takes over, restarting from X after an empty result (a value beyond the
+// range of a double is one, as in Recursive).
 template <bool kExponential>
 bool Smoothed(TGS& gs, const char* name, std::string& result, TArgList& args) {
   CountArgs a;
@@ -152,15 +161,15 @@ bool Smoothed(TGS& gs, const char* name, std::string& result, TArgList& args) {
     } else if (i == 0) {
       r[i] = x[0];
     } else if (i < n) {
-      r[i] = holed ? kEmptyValue : sum / (i + 1);
+      r[i] = holed ? kEmptyValue : FiniteOrEmpty(sum / (i + 1));
     } else if (n == 0 || IsEmptyValue(x[i])) {
       r[i] = kEmptyValue;
     } else if (IsEmptyValue(r[i - 1])) {
       r[i] = x[i];
     } else if (kExponential) {
-      r[i] = (2 * x[i] + (nd - 1) * r[i - 1]) / (nd + 1);
+      r[i] = FiniteOrEmpty((2 * x[i] + (nd - 1) * r[i - 1]) / (nd + 1));
     } else {
-      r[i] = ((nd - 1) * r[i - 1] + x[i]) / nd;
+      r[i] = FiniteOrEmpty(((nd - 1) * r[i - 1] + x[i]) / nd);
     }
   }
   out.Commit();
@@ -244,7 +253,7 @@ bool Builtin_EMA(TGS& gs, std::string& result, std::string&, TArgList& args) {
     } else if (IsEmptyValue(r[i - 1])) {
       r[i] = x[i];
     } else {
-      r[i] = (2 * x[i] + (nd - 1) * r[i - 1]) / (nd + 1);
+      r[i] = FiniteOrEmpty((2 * x[i] + (nd - 1) * r[i - 1]) / (nd + 1));
     }
   }
   out.Commit();
@@ -278,7 +287,7 @@ bool Builtin_WMA(TGS& gs, std::string& result, std::string&, TArgList& args) {
   double prefix = 0;
   for (int i = 0; i < a.bars; ++i) {
     prefix += (i + 1.0) * x[i];
-    r[i] = FiniteOrEmpty(WeightedAt(x, holes, i, CountAt(a, i), prefix));
+    r[i] = WeightedAt(x, holes, i, CountAt(a, i), prefix);
   }
   out.Commit();
   return true;
@@ -308,7 +317,7 @@ bool Builtin_FORECAST(TGS& gs, std::string& result, std::string&, TArgList& args
       continue;
     }
     const double m = i < n - 1 ? s / (i + 1) : s / static_cast<double>(n);
-    r[i] = FiniteOrEmpty(3 * w - 2 * m);
+    r[i] = 3 * w - 2 * m;
   }
   out.Commit();
   return true;

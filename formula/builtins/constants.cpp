@@ -21,12 +21,14 @@ constexpr int kMaxDigits = 20;
 void SetConstant(TGS& gs, const std::string& name, std::string text) { gs.ls.Set(name, text); }
 
 // DYNAINFO and FINANCE: position N (1 ... 64) of a record's figures,
-// "%7.3f".
+// "%7.3f". The records are outside bytes: a figure that is no number reads
+// as the empty value.
 template <class Record>
 bool RecordFigure(TGS& gs, const std::string& result, const Record* record, double n) {
   const long long at = Trunc64(n);
   if (at < 1 || at > 64) return false;  // silently, as the language has it
-  SetConstant(gs, result, CFormat("%7.3f", static_cast<double>(record->value[static_cast<size_t>(at)])));
+  const double figure = static_cast<double>(record->value[static_cast<size_t>(at)]);
+  SetConstant(gs, result, CFormat("%7.3f", FiniteOrEmpty(figure)));
   return true;
 }
 

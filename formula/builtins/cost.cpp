@@ -125,7 +125,7 @@ bool Builtin_COST(TGS& gs, std::string& result, std::string&, TArgList& args) {
 bool Builtin_WINNER(TGS& gs, std::string& result, std::string&, TArgList& args) {
   return Distribution(gs, result, args, "WINNER(N)需要最高，最低，成交量三种原始数据!", "WINNER(N)参数N:", 100,
                       [](const PriceLevelTable& table, double price, double total) {
-                        return total == 0 ? 0.0 : FiniteOrEmpty(table.VolumeAtOrBelow(price) / total);
+                        return total == 0 ? 0.0 : table.VolumeAtOrBelow(price) / total;
                       });
 }
 

@@ -61,7 +61,7 @@ bool Builtin_DRAWLINE(TGS& gs, std::string& result, std::string&, TArgList& args
     if (!IsEmptyValue(from) && !IsEmptyValue(to)) {
       const double slope = (to - from) / (c - j);
       const int last = extend ? std::max(c, limit) : c;
-      for (int b = j; b <= last; ++b) r[b] = FiniteOrEmpty(from + (b - j) * slope);
+      for (int b = j; b <= last; ++b) r[b] = from + (b - j) * slope;
     }
     limit = j - 1;
     c = j;

@@ -45,14 +45,14 @@ bool OneValue(TGS& gs, const char* name, std::string& result, TArgList& args) {
   Operand x;
   if (!ResolveOneValue(gs, name, args, &x)) return false;
   if (!x.IsSeries()) {
-    SetNamedConstant(gs, result, FiniteOrEmpty(F(x.constant)));
+    SetNamedConstant(gs, result, F(x.constant));
     return true;
   }
   const int n = gs.getdatalen();
   // Bar by bar, so writing over X in place is safe.
   const double* v = x.series->value.data();
   double* r = gs.AddBian(result, n)->value.data();
-  for (int i = 0; i < n; ++i) r[i] = IsEmptyValue(v[i]) ? kEmptyValue : FiniteOrEmpty(F(v[i]));
+  for (int i = 0; i < n; ++i) r[i] = IsEmptyValue(v[i]) ? kEmptyValue : F(v[i]);
   return true;
 }
 

@@ -20,7 +20,9 @@ bool ResolveOperand(TGS& gs, const std::string& text, Operand* out) {
 
 const Tbian* ResolveSeries(TGS& gs, const std::string& text) { return gs.check(text); }
 
-void SetNamedConstant(TGS& gs, const std::string& name, double value) { gs.ls.Set(name, CFormat("%f", value)); }
+void SetNamedConstant(TGS& gs, const std::string& name, double value) {
+  gs.ls.Set(name, CFormat("%f", FiniteOrEmpty(value)));
+}
 
 ResultSeries::ResultSeries(TGS& gs, const std::string& name, int n, std::initializer_list<const Tbian*> inputs)
     : n_(n) {

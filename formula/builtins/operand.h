@@ -44,7 +44,8 @@ bool ResolveOperand(TGS& gs, const std::string& text, Operand* out);
 // Series only (a number written in the formula is no series).
 const Tbian* ResolveSeries(TGS& gs, const std::string& text);
 
-// Writes the named constant name=value ("%f").
+// Writes the named constant name=value ("%f"); an infinity or a NaN is
+// written as the empty value, as in a series.
 void SetNamedConstant(TGS& gs, const std::string& name, double value);
 
 // The result series of a built-in. When the result is also one of the
@@ -83,11 +84,6 @@ const int* EmptyPrefix(const double* x, int n);
 inline bool EitherEmpty(double a, double b) {
   return (static_cast<int>(IsEmptyValue(a)) | static_cast<int>(IsEmptyValue(b))) != 0;
 }
-
-// A bar whose arithmetic leaves the real numbers (a root or logarithm out of
-// its domain, an overflow, 0/0) holds the empty value: no NaN or infinity
-// ever reaches a series.
-inline double FiniteOrEmpty(double v) { return std::isfinite(v) ? v : kEmptyValue; }
 
 // trunc(x) as a 64-bit integer; NaN gives 0 and values beyond the range
 // saturate, so no operand can make the conversion undefined.

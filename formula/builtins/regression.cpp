@@ -48,7 +48,7 @@ bool Regression(TGS& gs, const std::string& result, const TArgList& args, const 
     double sxy = 0;
     for (int j = 0; j < n; ++j) sxy += (j + 1 - meanX) * (y[j] - meanY);
     const double a1 = sxy / sxx;
-    r[k] = FiniteOrEmpty(slope ? a1 : meanY + a1 * (n - meanX));
+    r[k] = slope ? a1 : meanY + a1 * (n - meanX);
   }
   out.Commit();
   return true;

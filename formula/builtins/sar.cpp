@@ -122,7 +122,7 @@ void RunSar(const double* high, const double* low, int bars, int n, double s, do
       ++k;
     }
     prevStop = v;
-    if (stop != nullptr) stop[i] = FiniteOrEmpty(v);
+    if (stop != nullptr) stop[i] = v;
     if (turn != nullptr) turn[i] = flip;
   }
 }

@@ -39,12 +39,14 @@ double FromVariance(Dispersion kind, double v, int n, double x) {
       return v;
     case Dispersion::kVar:
       return n == 0 ? x : sample;
+    // A variance below 0 is rounding of a flat window; a NaN (the squares
+    // overflowed) stays one, so that the bar ends up empty rather than 0.
     case Dispersion::kStd:
       if (n == 0) return x;
       if (n == 1) return v;
-      return v > 0 ? std::sqrt(sample) : 0.0;
+      return v < 0 ? 0.0 : std::sqrt(sample);
     case Dispersion::kStdp:
-      return v > 0 ? std::sqrt(v) : 0.0;
+      return v < 0 ? 0.0 : std::sqrt(v);
     case Dispersion::kDevsq:
       return n == 0 ? x : v * n;
   }
@@ -87,7 +89,7 @@ bool Variance(TGS& gs, const std::string& result, const TArgList& args, Dispersi
         s1 -= leaving, s2 -= leaving * leaving;
       }
     }
-    r[i] = have ? FiniteOrEmpty(FromVariance(kind, m2 - m1 * m1, n, x[i])) : kEmptyValue;
+    r[i] = have ? FromVariance(kind, m2 - m1 * m1, n, x[i]) : kEmptyValue;
   }
   out.Commit();
   return true;
@@ -123,7 +125,7 @@ bool Builtin_AVEDEV(TGS& gs, std::string& result, std::string&, TArgList& args) 
       for (int j = i - n + 1; j <= i; ++j) {
         if (!IsEmptyValue(x[j])) dev += std::fabs(x[j] - m);
       }
-      r[i] = FiniteOrEmpty(dev / n);
+      r[i] = dev / n;
     }
     if (i >= n - 1 && !IsEmptyValue(x[i - n + 1])) s -= x[i - n + 1];
   }

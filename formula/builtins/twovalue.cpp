@@ -21,7 +21,7 @@ double Max(double a, double b) { return a > b ? a : b; }
 double Min(double a, double b) { return a > b ? b : a; }
 double Pow(double a, double b) {
   if (IsEmptyValue(a) || IsEmptyValue(b)) return kEmptyValue;
-  return FiniteOrEmpty(std::pow(a, b));
+  return std::pow(a, b);
 }
 // trunc(a) mod trunc(b) as 64-bit integers, the remainder taking the sign
 // of trunc(a).

@@ -233,6 +233,8 @@ TEST_F(Builtins, ConstantArgumentsGiveNamedConstants) {
       // Out of the domain: the empty value.
       {__LINE__, "SQRT(-4)", "-10000000.000000"}, {__LINE__, "LN(0)", "-10000000.000000"},
       {__LINE__, "ASIN(2)", "-10000000.000000"},  {__LINE__, "EXP(1000)", "-10000000.000000"},
+      // Beyond the range of a double: the empty value, never "inf".
+      {__LINE__, "1E300*1E300", "-10000000.000000"}, {__LINE__, "-1E300*1E300", "-10000000.000000"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(::testing::Message() << "line " << r.line << ": " << r.expr);
@@ -285,6 +287,75 @@ TEST_F(Builtins, BarsWithoutAnAnswerAreEmpty) {
       {__LINE__, "R:XMA(GAP,3);", {E, E, E, E, E, E}},
       {__LINE__, "R:MEMA(GAP,3);", {1, E, E, 4, E, 6}},
   });
+}
+
+// A value beyond the range of a double is the empty value, whichever
+// built-in or operator makes it. A recursion that meets one restarts from
+// X on the next bar, as after any empty result. BIG is C x 1e307 (1e308,
+// 1.1e308, 1.08e308, 1.2e308, 1.22e308, 1.25e308): one bar fits a double,
+// the sum of two does not, and a weight above 1 overflows at once.
+TEST_F(Builtins, ValuesBeyondTheRangeOfADoubleAreEmpty) {
+  const Series all(6, E);
+  const Series restarts = {1e308, E, 1.08e308, E, 1.22e308, E};
+  const Series onlyFirst = {1e308, E, E, E, E, E};
+  const struct {
+    int line;
+    const char* expr;  // R:=expr with BIG defined
+    Series want;
+  } rows[] = {
+      // Arithmetic, one bar at a time.
+      {__LINE__, "C*1E300*1E300", all},
+      {__LINE__, "BIG+BIG", all},
+      {__LINE__, "-BIG-BIG", all},
+      {__LINE__, "POW(C,1000)", all},
+      {__LINE__, "POW(ZERO,-1)", all},
+      {__LINE__, "EXP(C*100)", all},
+      // Windows whose sums overflow.
+      {__LINE__, "SUM(BIG,2)", onlyFirst},
+      {__LINE__, "MA(BIG,2)", all},
+      {__LINE__, "WMA(BIG,2)", onlyFirst},
+      {__LINE__, "STD(BIG,2)", all},
+      // Recursions: the bar that overflows is empty, the next starts afresh.
+      {__LINE__, "SMA(BIG,1,-5)", restarts},     // weights fixed for all bars
+      {__LINE__, "SMA(BIG,LATE,-5)", restarts},  // a count per bar
+      {__LINE__, "EMA(BIG,LATE)", restarts},
+      {__LINE__, "DMA(BIG,-5)", restarts},
+      {__LINE__, "MEMA(BIG,2)", restarts},
+      {__LINE__, "EXPMEMA(BIG,2)", restarts},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(::testing::Message() << "line " << r.line << ": " << r.expr);
+    ASSERT_TRUE(gs_.SetProgText(std::string("BIG:=C*1E307; R:") + r.expr + ";", "")) << gs_.FErrorString;
+    const Series got = testing::Values(gs_.check("r"));
+    for (double v : got) EXPECT_TRUE(std::isfinite(v));
+    ExpectSeries(got, r.want);
+  }
+}
+
+// SMA(C,3,-1) grows by a third each bar (Y = (4Y' - X)/3) until it passes
+// the range of a double after about 2500 bars: that bar is empty and the
+// average starts again from the close, so a long chart shows a value on
+// every other bar rather than an infinity.
+TEST(BuiltinsRange, AGrowingAverageStartsAgainWhereItOverflows) {
+  TGS gs;
+  testing::Feed(gs, testing::WaveBars(6000));
+  for (const char* text : {"R:SMA(C,3,-1);", "R:SMA(C,BARSCOUNT(C)*0+3,-1);"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(gs.SetProgText(text, "")) << gs.FErrorString;
+    const Series r = testing::Values(gs.check("r")), c = testing::Values(gs.check("close"));
+    ASSERT_EQ(r.size(), c.size());
+    int empty = 0;
+    for (size_t i = 0; i < r.size(); ++i) {
+      ASSERT_TRUE(std::isfinite(r[i])) << "bar " << i;
+      if (!IsEmptyValue(r[i])) continue;
+      ++empty;
+      ASSERT_GT(i, 2000u);
+      if (i + 1 < r.size()) {
+        EXPECT_EQ(r[i + 1], c[i + 1]) << "bar " << i + 1;
+      }
+    }
+    EXPECT_GE(empty, 2);
+  }
 }
 
 TEST_F(Builtins, FailureMessagesNameTheFamily) {

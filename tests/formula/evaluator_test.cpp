@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "base/emptyvalue.h"
@@ -215,6 +217,31 @@ TEST_F(Evaluator, ConstantLookup) {
   gs_.AddAll("advance", adv, 6);
   double v;
   EXPECT_FALSE(gs_.teststr("advance", &v));
+}
+
+// The host's records are outside bytes: a figure that is no number reads as
+// the empty value wherever a formula meets it.
+TEST_F(Evaluator, RecordFiguresThatAreNoNumberAreEmpty) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  auto finance = std::make_shared<TFINANCE>();
+  finance->value[7] = nan;
+  finance->value[1] = inf;
+  finance->value[3] = -inf;
+  auto index = std::make_shared<TIndex>();
+  index->INDEXADV = nan;
+  index->INDEXDEC = inf;
+  gs_.SetFinance(finance);
+  gs_.SetIndex(index);
+  for (const char* name : {"capital", "totalcapital", "advance", "decline"}) {
+    SCOPED_TRACE(name);
+    double v = 0;
+    EXPECT_TRUE(gs_.teststr(name, &v));
+    EXPECT_EQ(v, E);
+  }
+  ASSERT_TRUE(Load("A:=FINANCE(7); B:=FINANCE(3); R:C/CAPITAL;")) << gs_.FErrorString;
+  EXPECT_EQ(Constant("a"), "-10000000.000");
+  EXPECT_EQ(Constant("b"), "-10000000.000");
+  EXPECT_EQ(Series("r"), std::vector<double>(6, E));
 }
 
 TEST_F(Evaluator, FailuresCarryTheStepThatFailed) {

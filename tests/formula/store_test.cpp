@@ -2,6 +2,7 @@
 // aliases and derived series, and the accessors the chart reads.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "base/emptyvalue.h"
@@ -15,11 +16,13 @@ using testing::Feed;
 using testing::SixBars;
 using testing::Values;
 
+// A refused feed names the real limit, 10 001 bars, whichever way it came.
 TEST(Store, FeedsRespectTheCapacity) {
+  const std::string tooMany = "数据长度大于10001溢出!";
   TGS gs;
   std::vector<double> big(10002, 1.0);
   EXPECT_EQ(gs.AddAll("CLOSE", big.data(), 10002), nullptr);
-  EXPECT_EQ(gs.FErrorString, "数据长度大于 15000 溢出!");
+  EXPECT_EQ(gs.FErrorString, tooMany);
   EXPECT_EQ(gs.GetBian("close"), nullptr);
 
   Tbian* close = gs.AddAll("CLOSE", big.data(), 10001);
@@ -29,10 +32,27 @@ TEST(Store, FeedsRespectTheCapacity) {
   // Appending past the window's capacity is refused and changes nothing.
   gs.FErrorString.clear();
   EXPECT_EQ(gs.AddAll("close", big.data(), 1), nullptr);
-  EXPECT_EQ(gs.FErrorString, "数据长度大于 15000 溢出!");
+  EXPECT_EQ(gs.FErrorString, tooMany);
+  gs.FErrorString.clear();
   EXPECT_EQ(gs.AddOne("close", true, 2.0), nullptr);
-  EXPECT_EQ(gs.FErrorString, "数据长度大于10002溢出!");
+  EXPECT_EQ(gs.FErrorString, tooMany);
   EXPECT_EQ(close->len, 10001);
+}
+
+// A fed value that is no number enters as the empty value, by every feed.
+TEST(Store, FedInfinitiesAndNaNsAreEmpty) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double first[] = {1, inf, 2};
+  const double more[] = {-inf, 3};
+  TGS gs;
+  gs.AddAll("close", first, 3);
+  gs.AddAll("close", more, 2);
+  gs.AddOne("close", true, nan);
+  EXPECT_EQ(Values(gs.GetBian("close")), (std::vector<double>{1, kEmptyValue, 2, kEmptyValue, 3, kEmptyValue}));
+  gs.AddOne("close", false, inf);  // the forming bar revised
+  gs.AddOne("vol", false, nan);    // the first bar of a series
+  EXPECT_EQ(gs.GetLast("close"), kEmptyValue);
+  EXPECT_EQ(gs.GetLast("vol"), kEmptyValue);
 }
 
 TEST(Store, AddAllAppendsAndAddOneAppendsOrRevisesTheLastBar) {

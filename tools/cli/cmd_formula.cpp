@@ -3,6 +3,8 @@
 // 0..ROW, and prints every output line per bar.
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,6 +28,31 @@ std::string Number(double v) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
+}
+
+// Whether a bar holds a value to print. The engine keeps every series finite
+// or empty; the writers check again so that neither output can ever carry
+// "inf" or "nan" (no JSON number, no CSV figure a script can read).
+bool Printable(double v) { return std::isfinite(v) && !IsEmptyValue(v); }
+
+// The parameter text is a list of whole numbers (an empty item keeps the
+// formula's own value, as 0 does). Anything else would silently become 0.
+bool CheckParams(const std::string& params, std::string* error) {
+  size_t start = 0;
+  while (start <= params.size()) {
+    size_t end = params.find(',', start);
+    if (end == std::string::npos) end = params.size();
+    const std::string item = params.substr(start, end - start);
+    double v = 0;
+    if (item.find_first_not_of(" \t") != std::string::npos &&
+        (!ParseNumber(item, &v) || v != std::trunc(v) || v < INT_MIN || v > INT_MAX)) {
+      *error = "--params needs whole numbers from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) +
+               " separated by ',', not '" + item + "'";
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
 }
 
 std::string JsonText(const std::string& s) {
@@ -81,6 +108,9 @@ int Formula(const std::vector<std::string>& args) {
   if (format != "csv" && format != "json") return Fail("--format is csv or json");
   const auto period = ParseWeekStyle(o.get("period"));
   if (!period) return Fail("unknown period '" + o.get("period") + "'");
+  int64_t upto = 0;
+  if (!o.integer("upto", -1, 0, INT32_MAX, &upto)) return Fail(o.error());
+  if (std::string error; !CheckParams(o.get("params"), &error)) return Fail(error);
 
   Tstock stock;
   StderrPrompter prompter;
@@ -97,7 +127,10 @@ int Formula(const std::vector<std::string>& args) {
       {"date", &bars.date}, {"time", &bars.time}, {"open", &bars.open}, {"high", &bars.high},
       {"low", &bars.low},   {"close", &bars.close}, {"vol", &bars.vol},  {"amount", &bars.amount}};
   for (const auto& [name, values] : feed) {
-    if (gs.AddAll(name, values->data(), n) == nullptr) return Fail(gs.FErrorString);
+    if (gs.AddAll(name, values->data(), n) == nullptr) {
+      return Fail(gs.FErrorString + " (" + std::to_string(n) + " bars of " + WeekStyleText(*period) +
+                  "; --upto reveals fewer rows)");
+    }
   }
   gs.ZhouQi = static_cast<uint8_t>(Ord(*period));
 
@@ -134,13 +167,13 @@ int Formula(const std::vector<std::string>& args) {
   }
 
   std::vector<OutputLine> lines = CollectLines(gs, n);
-  auto cell = [](double v) { return IsEmptyValue(v) ? std::string() : Number(v); };
+  auto cell = [](double v) { return Printable(v) ? Number(v) : std::string(); };
   if (format == "csv") {
     std::string header = "date,time";
     for (const auto& line : lines) header += "," + line.name;
     std::printf("%s\n", header.c_str());
     for (int i = 0; i < n; ++i) {
-      std::string row = Number(bars.date[i]) + "," + Number(bars.time[i]);
+      std::string row = cell(bars.date[i]) + "," + cell(bars.time[i]);
       for (const auto& line : lines) row += "," + cell(line.values[static_cast<size_t>(i)]);
       std::printf("%s\n", row.c_str());
     }
@@ -150,7 +183,7 @@ int Formula(const std::vector<std::string>& args) {
     std::string out = "[";
     for (size_t i = 0; i < values.size(); ++i) {
       if (i > 0) out += ',';
-      out += IsEmptyValue(values[i]) ? "null" : Number(values[i]);
+      out += Printable(values[i]) ? Number(values[i]) : "null";
     }
     return out + "]";
   };
