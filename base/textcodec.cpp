@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tessaly {
@@ -98,7 +99,85 @@ std::string Gb18030ToUtf8(std::string_view bytes) { return Convert(bytes, "UTF-8
 
 std::string Utf8ToGb18030(std::string_view utf8) { return Convert(utf8, "GB18030", "UTF-8", "?"); }
 
+Utf16Form SniffUtf16(std::string_view head, size_t* bomLength) {
+  *bomLength = 0;
+  if (head.size() >= 2 && head[0] == '\xFF' && head[1] == '\xFE') {
+    *bomLength = 2;
+    return Utf16Form::kLittleEndian;
+  }
+  if (head.size() >= 2 && head[0] == '\xFE' && head[1] == '\xFF') {
+    *bomLength = 2;
+    return Utf16Form::kBigEndian;
+  }
+  // Zero bytes at even and at odd offsets of the first few kilobytes. A
+  // text of UTF-16 ASCII has one in every pair, all on one side; binary
+  // garbage has them (if at all) on both sides.
+  const size_t n = std::min<size_t>(head.size(), 4096) & ~size_t{1};
+  size_t zeroEven = 0, zeroOdd = 0;
+  for (size_t i = 0; i < n; i += 2) {
+    zeroEven += head[i] == '\0';
+    zeroOdd += head[i + 1] == '\0';
+  }
+  const size_t pairs = n / 2;
+  if (pairs >= 2 && zeroOdd * 2 >= pairs && zeroEven * 16 <= zeroOdd) return Utf16Form::kLittleEndian;
+  if (pairs >= 2 && zeroEven * 2 >= pairs && zeroOdd * 16 <= zeroEven) return Utf16Form::kBigEndian;
+  return Utf16Form::kNone;
+}
+
+Utf16Decoder::Utf16Decoder(Utf16Form form)
+    : cd_(iconv_open("UTF-8", form == Utf16Form::kBigEndian ? "UTF-16BE" : "UTF-16LE")) {}
+
+Utf16Decoder::~Utf16Decoder() {
+  if (cd_ != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(cd_));
+}
+
+void Utf16Decoder::decode(std::string_view in, bool last, std::string* out) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string joined;
+  if (!held_.empty()) {
+    joined = held_;
+    joined.append(in);
+    in = joined;
+    held_.clear();
+  }
+  if (cd_ == reinterpret_cast<void*>(-1)) return;  // no converter: nothing readable
+  // UTF-16 gives at most three bytes of UTF-8 for two of its own.
+  size_t used = out->size();
+  out->resize(used + in.size() / 2 * 3 + 8);
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  while (srcLeft > 0) {
+    char* dst = out->data() + used;
+    size_t dstLeft = out->size() - used;
+    const size_t r = iconv(static_cast<iconv_t>(cd_), &src, &srcLeft, &dst, &dstLeft);
+    used = out->size() - dstLeft;
+    if (r != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      out->resize(out->size() + srcLeft * 2 + 16);
+      continue;
+    }
+    if (errno == EINVAL && !last) {  // a character cut by the block's end
+      held_.assign(src, srcLeft);
+      break;
+    }
+    // An undecodable unit (or, at the end, a cut one): replaced, skipped.
+    if (out->size() - used < kReplacement.size()) out->resize(out->size() + 16);
+    out->replace(used, kReplacement.size(), kReplacement);
+    used += kReplacement.size();
+    const size_t skip = std::min<size_t>(2, srcLeft);
+    src += skip;
+    srcLeft -= skip;
+  }
+  out->resize(used);
+}
+
 std::string DecodeAnsiFile(std::string_view bytes) {
+  size_t bom = 0;
+  if (const Utf16Form form = SniffUtf16(bytes, &bom); form != Utf16Form::kNone) {
+    std::string out;
+    Utf16Decoder(form).decode(bytes.substr(bom), true, &out);
+    return out;
+  }
   if (IsValidUtf8(bytes)) {
     if (HasUtf8Bom(bytes)) bytes.remove_prefix(3);
     return std::string(bytes);

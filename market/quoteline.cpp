@@ -210,26 +210,19 @@ void SplitLines(std::string_view text, std::vector<std::string_view>* lines) {
   while (!text.empty()) lines->push_back(TakeLine(&text));
 }
 
-std::string_view LastLine(std::string_view text, size_t* start) {
-  size_t e = text.size();
-  // Drop one final line break: "\r\n", "\n" or "\r".
-  if (e >= 2 && text[e - 2] == '\r' && text[e - 1] == '\n')
-    e -= 2;
-  else if (e >= 1 && (text[e - 1] == '\n' || text[e - 1] == '\r'))
-    e -= 1;
-  size_t b = e;
-  while (b > 0 && text[b - 1] != '\n' && text[b - 1] != '\r') --b;
-  *start = b;
-  return text.substr(b, e - b);
+bool IsBlankLine(std::string_view line) {
+  for (char c : line)
+    if (c != ' ' && c != '\t') return false;
+  return true;
 }
 
-bool IsFooterLine(std::string_view line, bool utf8) {
+bool IsFooterLine(std::string_view line) {
   static const char kMark[] = "通达信";
-  if (utf8) return line.find(kMark) != std::string_view::npos;
   // Only lines with non-ASCII bytes can hold the mark; don't convert the rest.
   bool ascii = true;
   for (char c : line) ascii &= static_cast<unsigned char>(c) < 0x80;
   if (ascii) return false;
+  if (IsValidUtf8(line)) return line.find(kMark) != std::string_view::npos;
   return Gb18030ToUtf8(line).find(kMark) != std::string::npos;
 }
 

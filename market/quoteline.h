@@ -4,7 +4,9 @@
 // amount (daily; time 1500); 8 fields: date,time,open,...; 9: as 8, the
 // ninth ignored. Any other count is a bad line.
 //
-// Lines are split at CR LF, LF or a lone CR. The exporter's source note on
+// Lines are split at CR LF, LF or a lone CR. Blank lines carry no bar (a
+// file converted to CR LF twice ends its lines with CR CR LF: the empty
+// "line" between the CRs is no bar either). The exporter's source note on
 // the very last line (it contains "通达信") is not a bar.
 #include <cstddef>
 #include <string_view>
@@ -30,12 +32,14 @@ Price TakeBarTerminated(std::string_view* text, int row, bool* ok = nullptr);
 std::string_view TakeLine(std::string_view* text);
 // All lines of a text, by TakeLine.
 void SplitLines(std::string_view text, std::vector<std::string_view>* lines);
-// The last line of a text, by the same rule (empty when there is none);
-// *start receives its offset.
-std::string_view LastLine(std::string_view text, size_t* start);
 
-// True when the line holds the exporter's footer. `utf8` says how the
-// file's bytes are to be read (valid UTF-8, else GB18030).
-bool IsFooterLine(std::string_view line, bool utf8);
+// True for a line with nothing but spaces and tabs (or nothing at all):
+// it carries no bar.
+bool IsBlankLine(std::string_view line);
+
+// True when the line holds the exporter's footer. The line's encoding is
+// judged on its own (valid UTF-8, else GB18030): one stray byte elsewhere
+// in the file says nothing about the note.
+bool IsFooterLine(std::string_view line);
 
 }  // namespace tessaly

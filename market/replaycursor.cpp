@@ -22,9 +22,8 @@ bool Tstock::Next(Price* out) {
   }
   ++nIndex;
   ++Flastrow;
-  const Price& bar = Fp[static_cast<size_t>(nIndex)];
-  FoldBar(bar, false);
-  if (out) *out = bar;
+  FoldBar(nIndex, false);
+  if (out) *out = Fp[static_cast<size_t>(nIndex)];
   return true;
 }
 
@@ -36,41 +35,43 @@ bool Tstock::PNext(Price* out) const {
 
 void Tstock::NextStep(TWeekStyle w) {
   const NperdPrice* t = table(w);
-  if (!t || t->value.empty()) return;
-  // K: the last entry's stamp as a date-time; d: the key of the next bar.
-  const Price& last = t->value.back();
-  const BarClock lastClock = MakeBarClock(last.Ssj, last.Srq);
-  const bool lastValid = lastClock.dateValid && lastClock.hour >= 0 && lastClock.hour <= 23 &&
-                         lastClock.minute >= 0 && lastClock.minute <= 59;
-  const int64_t lastKey = lastClock.serial * kMsPerDay + lastClock.hour * 3600000LL + lastClock.minute * kMsPerMinute;
-
+  if (!t || fcount == 0) return;
   const auto keyOfNext = [&](std::optional<int64_t>* d) {
     Price p;
     if (!PNext(&p)) return false;
     *d = PeriodKeyMs(w, MakeBarClock(p.Ssj, p.Srq));
     return true;
   };
-
+  // Bars without a key belong to no period (the tables leave them out):
+  // they are revealed on the way to the next bar that has one.
   std::optional<int64_t> d;
-  if (!keyOfNext(&d)) return;
-  // A damaged bar (or one after a damaged entry) has no key to compare:
-  // it is a period of its own, revealed alone.
-  if (!d || !lastValid) {
-    Next();
-    return;
+  while (keyOfNext(&d) && !d) Next();
+  if (!d) return;  // nothing after the current bar has a key
+
+  // K: the last entry's stamp as a date-time; d: the key of the next bar.
+  // With nothing in the table yet, the next bar's period is the step.
+  int64_t k = *d;
+  if (!t->value.empty()) {
+    const Price last = t->value.back();
+    const BarClock lastClock = MakeBarClock(last.Ssj, last.Srq);
+    const bool lastValid = lastClock.dateValid && lastClock.hour >= 0 && lastClock.hour <= 23 &&
+                           lastClock.minute >= 0 && lastClock.minute <= 59;
+    if (lastValid) {
+      const int64_t lastKey =
+          lastClock.serial * kMsPerDay + lastClock.hour * 3600000LL + lastClock.minute * kMsPerMinute;
+      const int64_t gap = std::llabs(*d - lastKey);
+      if (gap < kMsPerMinute) {
+        k = lastKey;  // the next bar completes the newest period
+      } else if (gap == kMsPerMinute) {
+        return;  // exactly one minute apart: neither rule applies
+      }
+    }
   }
-  int64_t k = lastKey;
-  const int64_t gap = std::llabs(*d - k);
-  if (gap > kMsPerMinute) {
-    k = *d;  // the next bar opens a new period: reveal all of it
-  } else if (gap == kMsPerMinute) {
-    return;  // exactly one minute apart: neither rule applies
-  }
-  // Reveal while the next bar belongs to period k.
+  // Reveal while the next bar belongs to period k (or to none).
   while (true) {
     Next();
     if (GetBlast()) break;
-    if (!keyOfNext(&d) || !d || std::llabs(*d - k) >= kMsPerMinute) break;
+    if (!keyOfNext(&d) || (d && std::llabs(*d - k) >= kMsPerMinute)) break;
   }
 }
 
@@ -88,7 +89,7 @@ bool Tstock::Pri(Price* out) {
   --Flastrow;
   // Rebuild from the window's own first row, so the chart shows exactly what
   // it showed one step earlier, random start included.
-  for (int32_t r = startrow; r <= nIndex; ++r) FoldBar(Fp[static_cast<size_t>(r)], r == startrow);
+  for (int32_t r = startrow; r <= nIndex; ++r) FoldBar(r, r == startrow);
   if (out) *out = Fp[static_cast<size_t>(nIndex)];
   return true;
 }
@@ -99,7 +100,7 @@ void Tstock::ReCal(TWeekStyle sweek) {
     nIndex = fcount - 1;
     return;
   }
-  for (int32_t r = 0; r <= nIndex; ++r) FoldBar(Fp[static_cast<size_t>(r)], r == 0);
+  for (int32_t r = 0; r <= nIndex; ++r) FoldBar(r, r == 0);
   nperiod = sweek;
 }
 

@@ -6,17 +6,15 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+#include <new>
 #include <random>
 
 #include "base/datetime.h"
 #include "base/emptyvalue.h"
-#include "base/hugepages.h"
 #include "base/programfolder.h"
 #include "base/prompter.h"
-#include "base/textcodec.h"
 #include "market/periodkey.h"
-#include "market/quoteline.h"
+#include "market/quotefile.h"
 
 namespace tessaly {
 namespace {
@@ -33,7 +31,10 @@ constexpr int64_t kToleranceMs[kPeriodTableCount] = {54000, 54000, 54000, 54000,
 }  // namespace
 
 Tstock::Tstock() {
-  for (int i = 0; i < kPeriodTableCount; ++i) DMP[static_cast<size_t>(i)].nperiod = static_cast<TWeekStyle>(i);
+  for (int i = 0; i < kPeriodTableCount; ++i) {
+    DMP[static_cast<size_t>(i)].nperiod = static_cast<TWeekStyle>(i);
+    DMP[static_cast<size_t>(i)].value.bind(Fp.store());
+  }
   lastStamp_.fill(kNoStampMs);
   randomRow = [](int32_t hi) {
     static std::mt19937 engine{std::random_device{}()};
@@ -48,38 +49,13 @@ void Tstock::reportBadLine(int row) {
 }
 
 bool Tstock::readAndParse() {
-  std::string bytes;
-  constexpr size_t kPadding = 8;  // zeros after the text, for TakeBarTerminated
-  if (!ReadWholeFile(fileName, &bytes, &loadError, kPadding)) return false;
-  loadError.clear();
-
-  // Bars are ASCII in either encoding (no GB18030 trail byte is a comma or
-  // a line end), so the lines are cut from the raw bytes and only the last
-  // line is decoded, for the footer test.
-  std::string_view text(bytes.data(), bytes.size() - kPadding);
-  const bool utf8 = IsValidUtf8(text);
-  if (utf8 && HasUtf8Bom(text)) text.remove_prefix(3);
-  size_t lastStart = 0;
-  if (!text.empty() && IsFooterLine(LastLine(text, &lastStart), utf8)) {
-    text = text.substr(0, lastStart);
-    bytes[static_cast<size_t>(text.data() - bytes.data()) + lastStart] = '\0';  // the text's terminator
-  }
-
-  std::vector<Price>().swap(Fp);  // release the old series before the new one
-  // One bar a line; lone CRs only make the estimate short.
-  size_t lineFeeds = 0;
-  for (const char* q = text.data(); (q = static_cast<const char*>(std::memchr(q, '\n', static_cast<size_t>(text.data() + text.size() - q)))); ++q)
-    ++lineFeeds;
-  Fp.reserve(lineFeeds + 1);
-  AdviseHugePages(Fp.data(), Fp.capacity() * sizeof(Price));
-  const int64_t total = static_cast<int64_t>(text.size());
-  for (int row = 0; !text.empty(); ++row) {
-    bool ok;
-    Fp.push_back(TakeBarTerminated(&text, row, &ok));
-    if (!ok) reportBadLine(row);
-    if (onProgress && (row + 1) % kProgressEvery == 0) onProgress(total - static_cast<int64_t>(text.size()), total);
-  }
+  QuoteFileRead read;
+  const bool ok = ReadQuoteFile(fileName, &Fp, &read, &loadError, onProgress);
+  // The tables name rows of the series: they go with it.
+  if (read.replaced) ClearPeriodTables();
   fcount = static_cast<int32_t>(Fp.size());
+  if (!ok) return false;
+  if (read.firstBadRow >= 0) reportBadLine(static_cast<int>(read.firstBadRow));
   return true;
 }
 
@@ -87,34 +63,53 @@ void Tstock::foldRange(int32_t from, int32_t to) {
   assert(from >= 0 && to < fcount);
   const int64_t total = to - from + 1;
   for (int32_t r = from; r <= to; ++r) {
-    FoldBar(Fp[static_cast<size_t>(r)], r == from);
+    FoldBar(r, r == from);
     if (onProgress && (r - from + 1) % kProgressEvery == 0) onProgress(r - from + 1, total);
   }
 }
 
 bool Tstock::loaddata() {
-  if (!readAndParse()) return false;
-  if (0 <= startrow && startrow <= Flastrow && Flastrow <= fcount - 1) {
-    foldRange(startrow, Flastrow);
-    nIndex = Flastrow;
-  }
-  return true;
+  return guardMemory([this] {
+    if (!readAndParse()) return false;
+    if (0 <= startrow && startrow <= Flastrow && Flastrow <= fcount - 1) {
+      foldRange(startrow, Flastrow);
+      nIndex = Flastrow;
+    }
+    return true;
+  });
 }
 
 bool Tstock::sjload() {
-  ClearPeriodTables();
-  if (!readAndParse()) return false;
-  if (FQSMS == 1)
-    startrow = fcount <= 1 ? 0 : randomRow(fcount - 2);
-  else
-    startrow = 0;
-  if (FQSCount >= 0) {
-    const int64_t want = static_cast<int64_t>(startrow) + FQSCount;
-    Setlastrow(want < fcount - 1 ? static_cast<int32_t>(want) : fcount - 1);
+  return guardMemory([this] {
+    ClearPeriodTables();
+    if (!readAndParse()) return false;
+    if (FQSMS == 1)
+      startrow = fcount <= 1 ? 0 : randomRow(fcount - 2);
+    else
+      startrow = 0;
+    if (FQSCount >= 0) {
+      const int64_t want = static_cast<int64_t>(startrow) + FQSCount;
+      Setlastrow(want < fcount - 1 ? static_cast<int32_t>(want) : fcount - 1);
+    }
+    if (0 <= startrow && startrow <= Flastrow && Flastrow <= fcount - 1) foldRange(startrow, Flastrow);
+    nIndex = Flastrow;
+    return true;
+  });
+}
+
+bool Tstock::guardMemory(const std::function<bool()>& load) {
+  try {
+    return load();
+  } catch (const std::bad_alloc&) {
+    // Whatever was built is given back; an empty series is consistent with
+    // every cursor operation.
+    ClearPeriodTables();
+    Fp.clear();
+    fcount = 0;
+    nIndex = startrow = Flastrow = 0;
+    loadError = "not enough memory to load " + fileName;
+    return false;
   }
-  if (0 <= startrow && startrow <= Flastrow && Flastrow <= fcount - 1) foldRange(startrow, Flastrow);
-  nIndex = Flastrow;
-  return true;
 }
 
 void Tstock::ClearPeriodTables() {
@@ -123,8 +118,9 @@ void Tstock::ClearPeriodTables() {
   last_.fill(nullptr);
 }
 
-void Tstock::FoldBar(const Price& bar, bool clearFirst) {
+void Tstock::FoldBar(int32_t row, bool clearFirst) {
   if (clearFirst) ClearPeriodTables();
+  const Price bar = Fp[static_cast<size_t>(row)];
   // Bars of one day share its calendar work.
   if (dayKeys_.date != bar.Srq) dayKeys_ = MakeDayKeys(bar.Srq);
   const BarClock& clock = dayKeys_.clock;
@@ -134,44 +130,53 @@ void Tstock::FoldBar(const Price& bar, bool clearFirst) {
   for (size_t i = 0; i < DMP.size(); ++i) {
     NperdPrice& t = DMP[i];
     assert(Ord(t.nperiod) == static_cast<int>(i));
-    // A bar without a key, or following an entry without one, opens an
-    // entry of its own: it can never be merged into an unrelated period.
-    // (Both marks, and an empty table's, are far from any real key.)
+    // A bar without a key belongs to no period of this table: it is left
+    // out, and the next bar is compared with the entry before it. (It can
+    // then never be merged into an unrelated period, and damaged lines
+    // cost the tables nothing.)
+    if (keys[i] == kNoKeyMs) continue;
     if (std::llabs(keys[i] - lastStamp_[i]) < kToleranceMs[i]) {
-      Price& last = *last_[i];
-      last.Spg = std::max(last.Spg, bar.Spg);
-      last.Spd = std::min(last.Spd, bar.Spd);
-      last.Sps = bar.Sps;
+      // The merge of the documents: the larger high, the smaller low (the
+      // earlier bar's when equal, as max and min give it), the newest
+      // close, the sums.
+      BarTable::Entry& last = *last_[i];
+      if (lastHigh_[i] < bar.Spg) {
+        lastHigh_[i] = bar.Spg;
+        last.high = row;
+      }
+      if (bar.Spd < lastLow_[i]) {
+        lastLow_[i] = bar.Spd;
+        last.low = row;
+      }
+      last.last = row;
       last.Scjl += bar.Scjl;
       last.Scje += bar.Scje;
       continue;
     }
-    t.value.push_back(bar);
-    Price& entry = t.value.back();
-    last_[i] = &entry;  // table entries never move
-    lastStamp_[i] = kNoStampMs;
-    if (keys[i] != kNoKeyMs) {
-      const int64_t* k = &keys[i];
-      // The entry is stamped with its period key (yyyymmdd, hhnn), so minute
-      // periods carry the end of their interval and a week its Friday. The
-      // stamp read back as a date-time, seconds dropped, is what later bars
-      // are compared with.
-      const int64_t day = *k / kMsPerDay;  // keys of real dates are positive
-      const int64_t msOfDay = *k - day * kMsPerDay;
-      if (day == clock.serial) {
-        entry.Srq = clock.year * 10000 + clock.month * 100 + clock.day;
-      } else {
-        const CivilDate d = CivilFromSerial(day);
-        entry.Srq = d.year * 10000 + d.month * 100 + d.day;
-      }
-      entry.Ssj = static_cast<int32_t>(msOfDay / 3600000 * 100 + msOfDay / kMsPerMinute % 60);
-      lastStamp_[i] = *k - msOfDay % kMsPerMinute;
+    // The entry is stamped with its period key (yyyymmdd, hhnn), so minute
+    // periods carry the end of their interval and a week its Friday. The
+    // stamp read back as a date-time, seconds dropped, is what later bars
+    // are compared with.
+    const int64_t k = keys[i];
+    const int64_t day = k / kMsPerDay;  // keys of real dates are positive
+    const int64_t msOfDay = k - day * kMsPerDay;
+    int32_t srq;
+    if (day == clock.serial) {
+      srq = clock.year * 10000 + clock.month * 100 + clock.day;
+    } else {
+      const CivilDate d = CivilFromSerial(day);
+      srq = d.year * 10000 + d.month * 100 + d.day;
     }
+    const auto ssj = static_cast<int32_t>(msOfDay / 3600000 * 100 + msOfDay / kMsPerMinute % 60);
+    last_[i] = &t.value.push_back(row, bar, srq, ssj);  // table entries never move
+    lastHigh_[i] = bar.Spg;
+    lastLow_[i] = bar.Spd;
+    lastStamp_[i] = k - msOfDay % kMsPerMinute;
   }
 }
 
 bool Tstock::GetCurValue(Price* out) const {
-  if (nIndex < 0 || nIndex >= static_cast<int32_t>(Fp.size())) return false;
+  if (nIndex < 0 || static_cast<size_t>(nIndex) >= Fp.size()) return false;
   *out = Fp[static_cast<size_t>(nIndex)];
   return true;
 }

@@ -9,11 +9,16 @@
 // revealed bars by their period keys and nothing after nIndex: the future
 // is never folded into any table, so nothing downstream can leak it.
 //
+// A bar without a period key (a bad line's empty bar, or a date or time
+// that does not exist) belongs to no period: it keeps its row in Fp, but no
+// table holds an entry for it, so a file of damaged lines costs no more
+// than its rows.
+//
 // Invariants (after any load or cursor operation that placed the window):
 //   0 <= startrow <= nIndex == Flastrow <= fcount - 1   (fcount > 0)
 //   DMP[i] == fold of Fp[startrow .. nIndex]            (after loads, Next, Pri)
 //   DMP[i] == fold of Fp[0 .. nIndex]                   (after ReCal)
-//   fcount == Fp.size()
+//   fcount == Fp.size(); every table entry names rows of Fp only
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -21,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "market/barseries.h"
 #include "market/bartable.h"
 #include "market/periodkey.h"
 #include "market/price.h"
@@ -43,18 +49,20 @@ class Tstock {
   Tstock& operator=(Tstock&&) = default;
 
   // --- Loading -----------------------------------------------------------
-  // Both read `fileName` whole, drop the exporter's footer and parse every
-  // line into Fp. False (with loadError) when the file cannot be read; the
-  // series is then left as it was.
+  // Both read `fileName` (quotefile.h), drop the exporter's footer and
+  // parse every line into Fp. False (with loadError) when the file cannot
+  // be read or memory runs out; the series is then left as it was.
   //
   // loaddata restores a saved window: the caller sets startrow and the last
   // row first; when they fit the file the window is folded and nIndex set.
+  // Otherwise the tables are emptied: they would name rows of the old file.
   bool loaddata();
   // sjload starts a fresh run: start row 0 (sequential) or random, the last
   // row FQSCount rows further (clipped to the file), the window folded.
   bool sjload();
 
-  void FoldBar(const Price& bar, bool clearFirst);
+  // Folds the bar of Fp's row `row` into the thirteen tables.
+  void FoldBar(int32_t row, bool clearFirst);
   void ClearPeriodTables();
 
   // --- Queries -----------------------------------------------------------
@@ -98,7 +106,7 @@ class Tstock {
   std::string fileName;
   int32_t fcount = 0;        // number of parsed bars (== Fp.size())
   int32_t nIndex = 0;
-  std::vector<Price> Fp;
+  BarSeries Fp;
   std::array<NperdPrice, kPeriodTableCount> DMP;
   int32_t sdateLine = 0;
   bool pfinddate = false;
@@ -109,7 +117,7 @@ class Tstock {
   // --- Hooks ---------------------------------------------------------------
   // Shows the bad-line message; may be null (then nothing is shown).
   Prompter* prompter = nullptr;
-  // Progress of long loads: (done, total) in bytes parsed, then in bars
+  // Progress of long loads: (done, total) in bytes read, then in bars
   // folded.
   std::function<void(int64_t done, int64_t total)> onProgress;
   // Uniform random row in [0, hi] for the random start; replaceable so that
@@ -120,19 +128,23 @@ class Tstock {
  private:
   bool readAndParse();
   void foldRange(int32_t from, int32_t to);
+  // Runs a load; running out of memory anywhere in it empties the series
+  // and the tables and becomes loadError, never an exception.
+  bool guardMemory(const std::function<bool()>& load);
   void reportBadLine(int row);
 
   int32_t Flastrow = 0;
   // Date-time (in ms, see periodkey.h) of each table's last entry rebuilt
   // from its stamps with seconds 0, kept beside the table so a step does
-  // not decode it again; kNoStampMs when the table is empty or its last
-  // entry has no period key. Written only by FoldBar and ClearPeriodTables.
+  // not decode it again; kNoStampMs when the table is empty. Written only
+  // by FoldBar and ClearPeriodTables.
   static constexpr int64_t kNoStampMs = INT64_MAX / 4;
   std::array<int64_t, kPeriodTableCount> lastStamp_;
   // The calendar work of the last folded bar's date.
   DayKeys dayKeys_;
-  // The last entry of each table (null when empty).
-  std::array<Price*, kPeriodTableCount> last_{};
+  // The last entry of each table (null when empty), and its high and low.
+  std::array<BarTable::Entry*, kPeriodTableCount> last_{};
+  std::array<double, kPeriodTableCount> lastHigh_{}, lastLow_{};
 };
 
 }  // namespace tessaly

@@ -40,8 +40,9 @@ TEST(ParseBarLine, FieldCountDecidesTheLayout) {
       {__LINE__, " 20231117,  0931, 10.5,x,10.3,,100,1e3", true, "20231117 931 10.5 0 10.3 0 100 1000 #4"},
       // The amount field of futures exports is empty.
       {__LINE__, "20231204,0931,3485,3488.2,3481.2,3485,1932,", true, "20231204 931 3485 3488.2 3481.2 3485 1932 0 #4"},
-      // Stamps beyond any date read as 0; huge values stay values.
-      {__LINE__, "99999999999,0931,1e308,1e400,1,1,1,1", true, "0 931 1e+308 inf 1 1 1 1 #4"},
+      // Stamps beyond any date read as 0; huge values stay values, but a
+      // number beyond the range of double is unreadable: no infinity.
+      {__LINE__, "99999999999,0931,1e308,1e400,1,1,1,1", true, "0 931 1e+308 0 1 1 1 1 #4"},
       // A stamp longer than 16 characters is cut before it is read.
       {__LINE__, "20231117.00000000009,0931,1,1,1,1,1,1", true, "20231117 931 1 1 1 1 1 1 #4"},
       {__LINE__, "", false, "0 0 0 0 0 0 0 0 #4"},
@@ -117,11 +118,79 @@ TEST_F(QuoteFileTest, FooterOnTheLastLineOnlyIsDropped) {
   EXPECT_EQ(load(bar + bar + footer_gb + "\r\n").fcount, 2);
   EXPECT_EQ(load(bar + bar + "数据来源:通达信").fcount, 2);  // UTF-8 file, no final break
   EXPECT_EQ(load("\xEF\xBB\xBF" + bar + "数据来源:通达信\r\n").fcount, 1);
+  // The note's encoding is judged on its own line: a GB18030 byte elsewhere
+  // does not hide a UTF-8 note, nor the other way round.
+  EXPECT_EQ(load(bar + Utf8ToGb18030("备注") + "\r\n" + bar + "数据来源:通达信\r\n").fcount, 3);
+  EXPECT_EQ(load(bar + "备注\r\n" + bar + footer_gb + "\r\n").fcount, 3);
+  // Blank lines after the note leave it the last line.
+  EXPECT_EQ(load(bar + footer_gb + "\r\n\r\n  \r\n").fcount, 1);
   // Elsewhere the note is just a bad line.
   Tstock s = load(bar + footer_gb + "\r\n" + bar);
   EXPECT_EQ(s.fcount, 3);
   EXPECT_EQ(s.Fp[1].Srq, 0);
   EXPECT_EQ(s.Fp[2].Srq, 20231117);
+}
+
+// Blank lines carry no bar and take no row; a file converted to CR LF twice
+// (CR CR LF) reads as the lines it had. Bad lines keep their rows.
+TEST_F(QuoteFileTest, BlankLinesAreNoRows) {
+  struct Row {
+    int line;
+    std::string text;
+    std::string bars;  // Srq of each row
+    std::vector<std::string> warnings;
+  };
+  const std::string warn = "数据格式不合法，请检查数据文件格式！当前行：";
+  const Row rows[] = {
+      {__LINE__, "\n\n\r\n  \t\n", "", {}},
+      {__LINE__, "20231117,1,2,0.5,1.5,100,150\r\r\n20231120,1,2,0.5,1.5,100,150\r\r\n", "20231117 20231120", {}},
+      {__LINE__, "\r\n20231117,1,2,0.5,1.5,100,150\n\n\n \n20231120,1,2,0.5,1.5,100,150\n\n", "20231117 20231120", {}},
+      {__LINE__, "\n20231117,1,2,0.5,1.5,100,150\n\nx\n20231120,1,2,0.5,1.5,100,150\n", "20231117 0 20231120",
+       {warn + "1"}},
+      // The last line without a line break was cut short: its numbers are
+      // not trusted.
+      {__LINE__, "20231117,1,2,0.5,1.5,100,150\r\n20231120,1,2,0.5,1.5,100,15", "20231117 0", {warn + "1"}},
+      {__LINE__, "20231117,1,2,0.5,1.5,100,150\r\n20231120,1,2,0.5,1.5,100,15  ", "20231117 0", {warn + "1"}},
+      {__LINE__, "20231117,1,2,0.5,1.5,100,150\r20231120,1,2,0.5,1.5,100,150", "20231117 0", {warn + "1"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(::testing::Message() << "row at line " << r.line);
+    prompter = RecordingPrompter();
+    Tstock s = load(r.text);
+    std::string bars;
+    for (size_t i = 0; i < s.Fp.size(); ++i) {
+      bars += (i ? " " : "") + std::to_string(s.Fp[i].Srq);
+      EXPECT_EQ(s.Fp[i].nindex, static_cast<int>(i));
+    }
+    EXPECT_EQ(bars, r.bars);
+    EXPECT_EQ(s.fcount, static_cast<int>(s.Fp.size()));
+    EXPECT_EQ(prompter.texts(), r.warnings);
+  }
+}
+
+// A file saved as UTF-16, with or without its byte-order mark, loads as
+// the bars it holds, its note dropped.
+TEST_F(QuoteFileTest, Utf16FilesLoadAsTheirText) {
+  const std::u16string text =
+      u"20231117,0931,10.5,10.8,10.3,10.6,100,1000\r\n20231117,0932,10.6,10.9,10.4,10.7,200,2000\r\n"
+      u"数据来源:通达信\r\n";
+  const auto bytes = [&](bool big, bool bom) {
+    std::string out = bom ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (char16_t c : text) {
+      const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+      out += big ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+  };
+  for (const bool big : {false, true}) {
+    for (const bool bom : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << (big ? "big" : "little") << " endian, mark " << bom);
+      Tstock s = load(bytes(big, bom));
+      ASSERT_EQ(s.fcount, 2);
+      EXPECT_EQ(Show(s.Fp[1]), "20231117 932 10.6 10.9 10.4 10.7 200 2000 #1");
+      EXPECT_TRUE(prompter.texts().empty());
+    }
+  }
 }
 
 TEST_F(QuoteFileTest, TheFirstBadLineOfARunIsReportedOnceAcrossFiles) {
@@ -137,7 +206,8 @@ TEST_F(QuoteFileTest, TheFirstBadLineOfARunIsReportedOnceAcrossFiles) {
 
 TEST_F(QuoteFileTest, OddFilesLoadWithoutHarm) {
   EXPECT_EQ(load("").fcount, 0);
-  EXPECT_EQ(load("20231117,1,2,0.5,1.5,100,150\r20231120,1,2,0.5,1.5,100,150").fcount, 2);
+  EXPECT_EQ(load("\xEF\xBB\xBF").fcount, 0);
+  EXPECT_EQ(load("20231117,1,2,0.5,1.5,100,150\r20231120,1,2,0.5,1.5,100,150\r").fcount, 2);
   // Bytes that are neither UTF-8 nor GB18030: the bars still read.
   Tstock s = load("20231117,1,2,0.5,1.5,100,150\r\n\xFF\xFE\x80\r\n");
   EXPECT_EQ(s.fcount, 2);
@@ -146,16 +216,21 @@ TEST_F(QuoteFileTest, OddFilesLoadWithoutHarm) {
   missing.fileName = (dir.path() / "none.TXT").string();
   EXPECT_FALSE(missing.sjload());
   EXPECT_FALSE(missing.loadError.empty());
+  missing.fileName = dir.path().string();  // a folder
+  EXPECT_FALSE(missing.sjload());
 }
 
 // The loader reads plain lines on a fast path and falls back to the
-// general parser; whatever the line, both must give the same bar.
+// general parser; whatever the line, both must give the same bar. The file
+// is read in blocks of 1 MB: lines cross the blocks' ends, and one line is
+// longer than a block.
 TEST_F(QuoteFileTest, LoaderReadsEveryLineAsTheGeneralParser) {
   std::mt19937 rng(11);
   const std::vector<std::string> pieces = {"0", "1", "9", "20231117", "0931", "10.5", ".", "-", "+", " ", "e3",
                                            "1234567890123456789", "99999999999999999999", "x", "", ",", ",,"};
   std::string text;
-  for (int line = 0; line < 3000; ++line) {
+  for (int line = 0; line < 120000; ++line) {
+    if (line == 70000) text += "20231117,0931," + std::string(1500000, '1') + ",1,1,1,1,1\r\n";
     const int fields = 5 + static_cast<int>(rng() % 6);
     for (int f = 0; f < fields; ++f) {
       if (f) text += ',';
@@ -163,20 +238,21 @@ TEST_F(QuoteFileTest, LoaderReadsEveryLineAsTheGeneralParser) {
     }
     text += (rng() % 4 == 0) ? "\n" : (rng() % 4 == 0 ? "\r" : "\r\n");
   }
-  text += "20231117,1,2,3,4,5,6";  // no final line break
+  text += "20231117,1,2,3,4,5,6\n";
   Tstock s = load(text);
   std::vector<std::string_view> lines;
   SplitLines(text, &lines);
+  std::erase_if(lines, [](std::string_view l) { return IsBlankLine(l); });
   ASSERT_EQ(s.Fp.size(), lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
-    SCOPED_TRACE(::testing::Message() << "line " << i << ": " << lines[i]);
     const Price want = ParseBarLine(lines[i], static_cast<int>(i));
-    const Price& got = s.Fp[i];
-    ASSERT_EQ(got.Srq, want.Srq);
-    ASSERT_EQ(got.Ssj, want.Ssj);
+    const Price got = s.Fp[i];
+    const auto where = [&] { return "line " + std::to_string(i) + ": " + std::string(lines[i].substr(0, 80)); };
+    ASSERT_EQ(got.Srq, want.Srq) << where();
+    ASSERT_EQ(got.Ssj, want.Ssj) << where();
     const double g[] = {got.Spk, got.Spg, got.Spd, got.Sps, got.Scjl, got.Scje};
     const double w[] = {want.Spk, want.Spg, want.Spd, want.Sps, want.Scjl, want.Scje};
-    for (int k = 0; k < 6; ++k) ASSERT_EQ(g[k], w[k]) << "field " << k;
+    for (int k = 0; k < 6; ++k) ASSERT_EQ(g[k], w[k]) << where() << ", field " << k;
   }
 }
 

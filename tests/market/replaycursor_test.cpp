@@ -170,8 +170,11 @@ TEST_F(CursorTest, TablesAlwaysHoldTheFoldOfTheRevealedWindow) {
       case 1: s.Pri(); break;
       default: s.NextStep(periods[rng() % 5]); break;
     }
-    Tstock ref;
-    for (int r = s.startrow; r <= s.nIndex; ++r) ref.FoldBar(s.Fp[static_cast<size_t>(r)], r == s.startrow);
+    Tstock ref;  // a fresh fold of the window by the restoring load
+    ref.fileName = s.fileName;
+    ref.startrow = s.startrow;
+    ref.Setlastrow(s.nIndex);
+    ASSERT_TRUE(ref.loaddata());
     ASSERT_EQ(AllTables(s), AllTables(ref)) << "after operation " << i;
     ASSERT_EQ(s.nIndex, s.lastrow());
   }
@@ -246,14 +249,32 @@ TEST_F(CursorTest, ShowBarsHandsOverAtMostTheLast10001Entries) {
   EXPECT_EQ(shown.close.front(), s.table(W::wsmin1)->value[s.table(W::wsmin1)->value.size() - 10001].Sps);
 }
 
-TEST_F(CursorTest, DamagedBarsAreAPeriodOfTheirOwn) {
-  Load("20231117,1,2,0.5,1.5,100,150\r\nbad\r\nbad\r\n20231117,1,3,0.5,2.5,100,150\r\n", 10);
-  // Neither bad line merges into the day, nor into each other.
+// A bar without a period key keeps its row but belongs to no period: no
+// table holds an entry for it, and the bars around it fold as if it were
+// not there (they are never merged across it into an unrelated period,
+// since their own keys decide).
+TEST_F(CursorTest, DamagedBarsBelongToNoPeriod) {
+  const std::string bar1 = "20231117,1,2,0.5,1.5,100,150\r\n", bar2 = "20231117,1,3,0.5,2.5,100,150\r\n";
+  Load(bar1 + "bad\r\nbad\r\n" + bar2 + "20231131,1,1,1,1,1,1\r\n" + "20231120,0931,1,1,1,1,1,1\r\n", 10);
+  EXPECT_EQ(s.fcount, 6);
+  EXPECT_EQ(s.nIndex, 5);
   EXPECT_EQ(TableText(s, W::wsDay),
-            "20231117 0000 1 2 0.5 1.5 100 150\n"
-            "0 0000 0 0 0 0 0 0\n"
-            "0 0000 0 0 0 0 0 0\n"
-            "20231117 0000 1 3 0.5 2.5 100 150\n");
+            "20231117 0000 1 3 0.5 2.5 200 300\n"
+            "20231120 0000 1 1 1 1 1 1\n");
+  for (int i = 0; i < kPeriodTableCount; ++i)
+    EXPECT_LE(s.table(W(i))->value.size(), 3u) << WeekStyleName(W(i));
+
+  // A step reveals keyless bars on the way to the next period.
+  Load(bar1 + "bad\r\nbad\r\n" + bar2 + "bad\r\n" + Days(20231120, 2), 0);
+  s.NextStep(W::wsDay);
+  EXPECT_EQ(s.nIndex, 4);  // the rest of 17 Nov and the bad line after it
+  s.NextStep(W::wsDay);
+  EXPECT_EQ(s.nIndex, 5);
+  // A window of nothing but damaged bars: a step still moves on.
+  Load("bad\r\nbad\r\n" + Days(20231120, 2), 0);
+  s.NextStep(W::wsDay);
+  EXPECT_EQ(s.nIndex, 2);
+  EXPECT_EQ(TableText(s, W::wsDay), "20231120 0000 1 2 0.5 1 10 100\n");
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "base/cformat.h"
 #include "base/prompter.h"
 #include "market/tstock.h"
 #include "tools/cli/command.h"
@@ -20,9 +19,9 @@ int Load(const std::vector<std::string>& args) {
   Options o;
   if (!o.parse(args, {"file", "count"})) return Fail(o.error());
   if (!o.has("file")) return Fail("usage: load --file F [--count N]");
-  double count = INT32_MAX;
-  if (o.has("count") && (!ParseNumber(o.get("count"), &count) || count < 0))
-    return Fail("--count needs a row count");
+  // Rows revealed beyond the first; all of them by default.
+  int64_t count = 0;
+  if (!o.integer("count", INT32_MAX, 0, INT32_MAX, &count)) return Fail(o.error());
   std::error_code ec;
   const auto size = std::filesystem::file_size(o.get("file"), ec);
   if (ec) return Fail("文件：" + o.get("file") + "不存在");
@@ -31,7 +30,7 @@ int Load(const std::vector<std::string>& args) {
   StderrPrompter prompter;
   stock.prompter = &prompter;
   stock.fileName = o.get("file");
-  stock.FQSCount = count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
+  stock.FQSCount = static_cast<int32_t>(count);
   const auto t0 = std::chrono::steady_clock::now();
   if (!stock.sjload()) return Fail(stock.loadError);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

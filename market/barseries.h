@@ -1,0 +1,132 @@
+#pragma once
+// BarSeries: the parsed bars of one quote file, one row per bar line in
+// file order (Tstock::Fp). Rows are read by value.
+//
+// What a row costs is what keeps a load within three times its file:
+// - a good line's numbers are stored once, 56 bytes; its row is its
+//   position, so `nindex` is not stored but given back on reading;
+// - a bad line's bar is empty (date, time and numbers 0): it costs one bit
+//   of the row map, however many there are;
+// - bars live in fixed chunks that never move, so the series grows with no
+//   reallocation (no moment with the old and the new copy both alive) and
+//   the period tables may keep row numbers into it.
+//
+// Invariants: size() == number of rows; the row map has a bit per row (set
+// for a good line) and rankBefore[w] == good rows before word w.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "market/price.h"
+
+namespace tessaly {
+
+// The store itself, at a fixed address for the life of its series (moving
+// a Tstock moves the pointer, not the store), so the period tables can read
+// bars through it.
+class BarStore {
+ public:
+  static constexpr size_t kChunkBits = 14;  // 16384 bars, 896 KB a chunk
+  static constexpr size_t kChunk = size_t{1} << kChunkBits;
+
+  size_t rows() const { return rows_; }
+
+  // The bar of a row (row < rows()).
+  Price at(size_t row) const {
+    Price p;
+    p.nindex = static_cast<int32_t>(row);
+    size_t i = row;
+    if (badRows_ != 0) {
+      const uint64_t word = good_[row >> 6];
+      const uint64_t bit = uint64_t{1} << (row & 63);
+      if (!(word & bit)) return p;
+      i = rankBefore_[row >> 6] + static_cast<size_t>(std::popcount(word & (bit - 1)));
+    }
+    const Stored& s = chunks_[i >> kChunkBits][i & (kChunk - 1)];
+    p.Srq = s.Srq;
+    p.Ssj = s.Ssj;
+    p.Spk = s.v[0];
+    p.Spg = s.v[1];
+    p.Spd = s.v[2];
+    p.Sps = s.v[3];
+    p.Scjl = s.v[4];
+    p.Scje = s.v[5];
+    return p;
+  }
+
+  // A good line's bar as the next row (its nindex is ignored).
+  void appendBar(const Price& p) {
+    const size_t i = rows_ - badRows_;
+    if ((i & (kChunk - 1)) == 0 && (i >> kChunkBits) == chunks_.size())
+      chunks_.push_back(std::make_unique_for_overwrite<Stored[]>(kChunk));
+    Stored& s = chunks_[i >> kChunkBits][i & (kChunk - 1)];
+    s.Srq = p.Srq;
+    s.Ssj = p.Ssj;
+    s.v[0] = p.Spk;
+    s.v[1] = p.Spg;
+    s.v[2] = p.Spd;
+    s.v[3] = p.Sps;
+    s.v[4] = p.Scjl;
+    s.v[5] = p.Scje;
+    mark(true);
+  }
+  // A bad line's empty bar as the next row.
+  void appendEmpty() {
+    mark(false);
+    ++badRows_;
+  }
+
+  void clear() {
+    std::vector<std::unique_ptr<Stored[]>>().swap(chunks_);
+    std::vector<uint64_t>().swap(good_);
+    std::vector<uint32_t>().swap(rankBefore_);
+    rows_ = badRows_ = 0;
+  }
+
+ private:
+  struct Stored {
+    int32_t Srq, Ssj;
+    double v[6];  // open, high, low, close, volume, amount
+  };
+  static_assert(sizeof(Stored) == 56);
+
+  void mark(bool good) {
+    if ((rows_ & 63) == 0) {
+      rankBefore_.push_back(static_cast<uint32_t>(rows_ - badRows_));
+      good_.push_back(0);
+    }
+    if (good) good_.back() |= uint64_t{1} << (rows_ & 63);
+    ++rows_;
+  }
+
+  std::vector<std::unique_ptr<Stored[]>> chunks_;
+  std::vector<uint64_t> good_;         // a bit per row, set for a good line
+  std::vector<uint32_t> rankBefore_;   // good rows before each word of good_
+  size_t rows_ = 0;
+  size_t badRows_ = 0;
+};
+
+class BarSeries {
+ public:
+  BarSeries() : store_(std::make_unique<BarStore>()) {}
+
+  size_t size() const { return store_->rows(); }
+  bool empty() const { return size() == 0; }
+  Price operator[](size_t row) const { return store_->at(row); }
+  Price front() const { return store_->at(0); }
+  Price back() const { return store_->at(size() - 1); }
+
+  void push_back(const Price& bar) { store_->appendBar(bar); }
+  void push_empty() { store_->appendEmpty(); }
+  // Empties the series and gives its memory back.
+  void clear() { store_->clear(); }
+
+  const BarStore* store() const { return store_.get(); }
+
+ private:
+  std::unique_ptr<BarStore> store_;
+};
+
+}  // namespace tessaly
