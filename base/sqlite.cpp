@@ -1,6 +1,8 @@
 #include "base/sqlite.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cassert>
 #include <utility>
@@ -10,13 +12,14 @@ namespace tessaly {
 Database::~Database() { close(); }
 
 Database::Database(Database&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), error_(std::move(other.error_)) {}
+    : db_(std::exchange(other.db_, nullptr)), error_(std::move(other.error_)), code_(other.code_) {}
 
 Database& Database::operator=(Database&& other) noexcept {
   if (this != &other) {
     close();
     db_ = std::exchange(other.db_, nullptr);
     error_ = std::move(other.error_);
+    code_ = other.code_;
   }
   return *this;
 }
@@ -24,6 +27,7 @@ Database& Database::operator=(Database&& other) noexcept {
 bool Database::open(const std::filesystem::path& file, OpenMode mode) {
   close();
   error_.clear();
+  code_ = 0;
   // A connection lives within one call on one thread, so the engine's
   // per-connection mutex would only cost time.
   int flags = SQLITE_OPEN_NOMUTEX;
@@ -44,6 +48,7 @@ bool Database::open(const std::filesystem::path& file, OpenMode mode) {
     // The handle exists even on failure (unless out of memory) and carries
     // the reason; it must still be closed.
     error_ = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    code_ = rc & 0xff;
     sqlite3_close_v2(db);
     return false;
   }
@@ -66,13 +71,14 @@ void Database::setBusyTimeout(int milliseconds) {
 }
 
 bool Database::exec(std::string_view sql) {
-  if (!db_) return fail("database is not open");
+  if (!db_) return fail("database is not open", SQLITE_MISUSE);
   // sqlite3_exec needs a terminated string.
   const std::string text(sql);
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
   if (rc != SQLITE_OK) {
     error_ = message ? message : sqlite3_errmsg(db_);
+    code_ = rc & 0xff;
     sqlite3_free(message);
     return false;
   }
@@ -81,13 +87,18 @@ bool Database::exec(std::string_view sql) {
 
 int64_t Database::changes() const { return db_ ? sqlite3_changes64(db_) : 0; }
 
+bool Database::busy() const { return code_ == SQLITE_BUSY || code_ == SQLITE_LOCKED; }
+
 bool Database::fail() {
-  error_ = db_ ? sqlite3_errmsg(db_) : "database is not open";
+  if (!db_) return fail("database is not open", SQLITE_MISUSE);
+  error_ = sqlite3_errmsg(db_);
+  code_ = sqlite3_errcode(db_) & 0xff;
   return false;
 }
 
-bool Database::fail(std::string message) {
+bool Database::fail(std::string message, int code) {
   error_ = std::move(message);
+  code_ = code;
   return false;
 }
 
@@ -195,10 +206,11 @@ bool Statement::isNull(int column) const {
 
 Transaction::~Transaction() {
   if (active_) {
-    // Keep the error text of the statement that failed, not of the rollback.
+    // Keep the failure of the statement that failed, not of the rollback.
     const std::string error = db_.error();
+    const int code = db_.errorCode();
     db_.exec("ROLLBACK");
-    db_.fail(error);
+    db_.fail(error, code);
   }
 }
 
@@ -215,28 +227,58 @@ bool Transaction::commit() {
   return true;
 }
 
-bool CreateDatabaseFile(const std::filesystem::path& file, std::string_view schema, std::string* error,
-                        bool* created) {
-  namespace fs = std::filesystem;
-  if (created) *created = false;
-  std::error_code ec;
-  if (fs::exists(file, ec)) return true;
-  bool ok = false;
-  {
-    Database db;
-    if (db.open(file, Database::OpenMode::kReadWriteCreate)) {
-      Transaction tx(db);
-      ok = tx.begin() && db.exec(schema) && tx.commit();
-    }
-    if (!ok && error) *error = db.error();
-  }
-  if (!ok) {
-    fs::remove(file, ec);
-    fs::remove(fs::path(file.string() + "-journal"), ec);
-    return false;
-  }
-  if (created) *created = true;
+namespace {
+
+// Objects in the file's schema (tables, indexes, ...); 0 for an empty file.
+bool SchemaObjects(Database& db, int64_t* n) {
+  Statement st(db, "select count(*) from sqlite_master");
+  if (st.step() != Statement::StepResult::kRow) return false;
+  *n = st.int64(0);
   return true;
+}
+
+// How often an operation that lost the lock to another writer is run again
+// before the failure is reported. Each attempt waits the busy timeout.
+constexpr int kCreateAttempts = 3;
+
+}  // namespace
+
+bool CreateDatabaseFile(const std::filesystem::path& file, std::string_view schema, std::string* error,
+                        bool* created, int busyMs) {
+  if (created) *created = false;
+  // O_EXCL: of two processes racing to make the file, exactly one makes it.
+  // Any other failure (a missing folder, no permission) is left to the
+  // engine's open below, whose message the caller gets.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) ::close(fd);
+
+  Database db;
+  for (int attempt = 1;; ++attempt) {
+    bool wrote = false;
+    bool ok = db.open(file, Database::OpenMode::kReadWrite);
+    if (ok) {
+      db.setBusyTimeout(busyMs);
+      int64_t objects = 0;
+      // Look without the write lock first: an existing journal, even a
+      // write-protected one, is left alone at no cost.
+      ok = SchemaObjects(db, &objects);
+      if (ok && objects == 0) {
+        Transaction tx(db);
+        // Under the lock, look again: another process may have written the
+        // schema (and more) since.
+        ok = tx.begin() && SchemaObjects(db, &objects);
+        if (ok && objects == 0) ok = wrote = db.exec(schema);
+        ok = ok && tx.commit();
+      }
+    }
+    if (ok) {
+      if (created) *created = wrote;
+      return true;
+    }
+    if (!db.busy() || attempt == kCreateAttempts) break;
+  }
+  if (error) *error = db.error();
+  return false;
 }
 
 }  // namespace tessaly

@@ -11,6 +11,8 @@
 //    Database in the same scope, or in an inner one).
 //  - Transaction rolls back on scope exit unless commit() succeeded, so an
 //    early return never leaves half an operation in the file.
+//  - Nothing here deletes a database file or its -journal: another process
+//    may hold either open (see CreateDatabaseFile).
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -52,16 +54,25 @@ class Database {
   int64_t changes() const;
 
   const std::string& error() const { return error_; }
+  // The engine's primary result code of the last failure (SQLITE_BUSY, ...),
+  // 0 before any failure.
+  int errorCode() const { return code_; }
+  // Whether the last failure was another connection's lock outlasting the
+  // busy timeout: the operation may succeed when it is run again.
+  bool busy() const;
   sqlite3* handle() const { return db_; }
 
-  // Records the engine's current message as the error text; returns false so
-  // callers can write `return db.fail();`.
+  // Records the engine's current message and code as the failure; returns
+  // false so callers can write `return db.fail();`.
   bool fail();
-  bool fail(std::string message);
+  // A failure of ours; code is the engine's code it stands for (SQLITE_ERROR
+  // unless given).
+  bool fail(std::string message, int code = 1);
 
  private:
   sqlite3* db_ = nullptr;
   std::string error_;
+  int code_ = 0;
 };
 
 class Statement {
@@ -121,11 +132,21 @@ class Transaction {
   bool active_ = false;
 };
 
-// Creates `file` with the given schema when it does not exist yet; an
-// existing file is left alone. The schema runs in one transaction and a
-// failed creation removes the file again, so a later start never finds a
-// file that exists but lacks its tables. *created says whether it was made.
+// Gives `file` the schema when it holds no schema yet: a missing file is
+// created (exclusively, so two callers never both believe they made it), and
+// an empty database (a zero-byte file left by an interrupted copy or by a
+// creation that failed) gets its tables too. A file with any table is left
+// as it is; checking that it is the right schema is the caller's business.
+//
+// Two processes may run this on one fresh folder at the same moment: the
+// schema is written under the write lock (BEGIN IMMEDIATE, waiting up to
+// busyMs for the other), after checking again that no schema arrived in the
+// meantime, so exactly one of them writes it and both succeed. A failure
+// never deletes anything: the file, even one this call made, may already
+// be open in another process that is about to write its trades into it;
+// an empty file left behind is given its schema by the next call.
+// *created says whether this call wrote the schema.
 bool CreateDatabaseFile(const std::filesystem::path& file, std::string_view schema, std::string* error,
-                        bool* created = nullptr);
+                        bool* created = nullptr, int busyMs = 5000);
 
 }  // namespace tessaly

@@ -1,6 +1,7 @@
-// Journal speed: recording one trade (the Tradelog row plus an equity point,
-// each opening and closing the file) and the journal view's queries, on a
-// journal that already holds 10 000 trades of the user. The file lives on
+// Journal speed: recording one trade (the Tradelog row, an equity point and
+// the account state after it, one transaction on a freshly opened file) and
+// the journal view's queries, on a journal that already holds 10 000 trades
+// of the user. The file lives on
 // the temporary folder's disk with the engine's default synchronous mode.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -70,8 +71,9 @@ void BM_RecordClosingTrade(benchmark::State& state) {
   a.Setjsj(11);
   a.buyClose(11, 100);  // flat again: every record writes the trade and an equity point
   const TradeContext context{kUser, "600000", "20231117-931", "100"};
+  const ReplayState replay{480, 181, "/data/MinData/600000.TXT"};
   for (auto _ : state) {
-    if (!RecordTrade(bench.journal(), a, kDirectSell, context, PicturePathOf(NewRowKey()))) {
+    if (!RecordTrade(bench.journal(), a, kDirectSell, context, PicturePathOf(NewRowKey()), replay)) {
       state.SkipWithError(bench.journal().error().c_str());
       break;
     }

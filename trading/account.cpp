@@ -13,6 +13,13 @@ constexpr const char* kCrLf = "\r\n";
 
 double Store(ld v) { return static_cast<double>(v); }
 
+// Whether every figure is finite once rounded to double: a long double
+// result beyond the range of double becomes an infinity when stored.
+template <typename... T>
+bool AllFinite(T... v) {
+  return (std::isfinite(Store(v)) && ...);
+}
+
 }  // namespace
 
 void TqhAcount::Create(double nkdccj, double nddccj, double nkdcc, double nddcc, double nkyzj) {
@@ -30,7 +37,7 @@ void TqhAcount::Create(double nkdccj, double nddccj, double nkdcc, double nddcc,
 }
 
 void TqhAcount::csh(double fv) {
-  Fkyzj = fv;
+  Fkyzj = std::isfinite(fv) ? fv : 0;
   nmode = FeeModel::phd;
   ddcc = kdcc = ddccj = kdccj = 0;
 }
@@ -42,14 +49,21 @@ long double TqhAcount::Fee(long double q, long double p, double rate) const {
 
 long double TqhAcount::Slippage() const { return static_cast<ld>(huaPoint) / 10000; }
 
+bool TqhAcount::ParamsUsable() {
+  if (AllFinite(sxf.nhycs, sxf.fBzjbl, sxf.fmrf, sxf.fMcf) && sxf.fmrf >= 0 && sxf.fMcf >= 0) return true;
+  sError = kBadParamsText;
+  return false;
+}
+
 // A purchase is priced at cjj without slippage. The price check also covers
 // cjj itself: a purchase at a price <= 0 would add money to the account.
 bool TqhAcount::buyopen(double cjj, double mmsl) {
   sError.clear();
-  if (!(mmsl > 0) || !(Fjsj > 0) || !(cjj > 0)) {
+  if (!(mmsl > 0) || !(Fjsj > 0) || !(cjj > 0) || !AllFinite(cjj, mmsl)) {
     sError = kBadOrderText;
     return false;
   }
+  if (!ParamsUsable()) return false;
   const ld q = mmsl, p = cjj;
   const ld fee = Fee(q, p, sxf.fmrf);
   const ld cost = q * p * sxf.nhycs * sxf.fBzjbl + fee;
@@ -57,9 +71,16 @@ bool TqhAcount::buyopen(double cjj, double mmsl) {
     sError = kNoFundsText;
     return false;
   }
-  Fkyzj = Store(Fkyzj - cost);
-  ddccj = Store((static_cast<ld>(ddccj) * ddcc + q * p) / (static_cast<ld>(ddcc) + q));
-  ddcc = Store(ddcc + q);
+  const ld funds = Fkyzj - cost;
+  const ld average = (static_cast<ld>(ddccj) * ddcc + q * p) / (static_cast<ld>(ddcc) + q);
+  const ld quantity = ddcc + q;
+  if (!AllFinite(funds, average, quantity, cost, fee)) {
+    sError = kBadOrderText;
+    return false;
+  }
+  Fkyzj = Store(funds);
+  ddccj = Store(average);
+  ddcc = Store(quantity);
   Fzjfse = Store(cost);
   Ffsxf = Store(fee);
   return true;
@@ -69,14 +90,21 @@ bool TqhAcount::buyClose(double cjj, double mmsl) {
   sError.clear();
   const ld q = mmsl;
   const ld p = cjj - Slippage();
-  if (!(ddcc >= q && q > 0 && p > 0)) {
+  if (!(ddcc >= q && q > 0 && p > 0) || !AllFinite(cjj, mmsl)) {
     sError = kBadOrderText;
     return false;
   }
+  if (!ParamsUsable()) return false;
   const ld fee = Fee(q, p, sxf.fMcf);
   const ld credit = q * p * sxf.nhycs * sxf.fBzjbl - fee;
-  Ffdyk = Store(q * sxf.nhycs * (p - ddccj));
-  Fkyzj = Store(Fkyzj + credit);
+  const ld profit = q * sxf.nhycs * (p - ddccj);
+  const ld funds = Fkyzj + credit;
+  if (!AllFinite(fee, credit, profit, funds)) {
+    sError = kBadOrderText;
+    return false;
+  }
+  Ffdyk = Store(profit);
+  Fkyzj = Store(funds);
   if (ddcc > q) {
     ddcc = Store(ddcc - q);
   } else {
@@ -92,17 +120,28 @@ bool TqhAcount::sellopen(double cjj, double mmsl) {
   sError = kNoFundsText;
   const ld q = mmsl;
   const ld p = cjj - Slippage();
-  if (!(q > 0) || !(p > 0)) {
+  if (!(q > 0) || !(p > 0) || !AllFinite(cjj, mmsl)) {
     sError = kBadOrderText;
     return false;
   }
+  if (!ParamsUsable()) return false;
   const ld fee = Fee(q, p, sxf.fmrf);
   const ld cost = q * p * sxf.nhycs * sxf.fBzjbl + fee;
-  if (!(static_cast<ld>(Fkyzj) > cost)) return false;
+  if (!(static_cast<ld>(Fkyzj) > cost)) {
+    sError = kNoFundsText;
+    return false;
+  }
+  const ld funds = Fkyzj - cost;
+  const ld average = (static_cast<ld>(kdccj) * kdcc + q * p) / (static_cast<ld>(kdcc) + q);
+  const ld quantity = kdcc + q;
+  if (!AllFinite(funds, average, quantity, cost, fee)) {
+    sError = kBadOrderText;
+    return false;
+  }
   sError.clear();
-  Fkyzj = Store(Fkyzj - cost);
-  kdccj = Store((static_cast<ld>(kdccj) * kdcc + q * p) / (static_cast<ld>(kdcc) + q));
-  kdcc = Store(kdcc + q);
+  Fkyzj = Store(funds);
+  kdccj = Store(average);
+  kdcc = Store(quantity);
   Fzjfse = Store(cost);
   Ffsxf = Store(fee);
   return true;
@@ -112,15 +151,18 @@ bool TqhAcount::sellClose(double cjj, double mmsl) {
   sError = kBadOrderText;
   const ld q = mmsl;
   const ld p = cjj + Slippage();
-  if (!(q > 0) || q > kdcc || !(p > 0)) return false;
-  sError.clear();
+  if (!(q > 0) || q > kdcc || !(p > 0) || !AllFinite(cjj, mmsl)) return false;
+  if (!ParamsUsable()) return false;
   const ld fee = Fee(q, p, sxf.fMcf);
   const ld profit = q * sxf.nhycs * (static_cast<ld>(kdccj) - p);
   const ld margin = q * kdccj * sxf.nhycs * sxf.fBzjbl;
   const ld credit = margin + profit - fee;
+  const ld funds = Fkyzj + credit;
+  if (!AllFinite(fee, profit, credit, funds)) return false;
+  sError.clear();
   Ffdyk = Store(profit);
   Ffsxf = Store(fee);
-  Fkyzj = Store(Fkyzj + credit);
+  Fkyzj = Store(funds);
   Fzjfse = Store(credit);
   if (kdcc > q) {
     kdcc = Store(kdcc - q);
@@ -131,21 +173,32 @@ bool TqhAcount::sellClose(double cjj, double mmsl) {
   return true;
 }
 
-// Each line reads the fields the lines before it stored (already rounded to
-// double), which is what makes Fdtqy reproducible from the shown figures.
-void TqhAcount::Setjsj(double x) {
-  if (x > 0) Fjsj = x;
-  if (!(Fjsj > 0)) return;
+// Each line reads the figures the lines before it produced (already rounded
+// to double), which is what makes Fdtqy reproducible from the shown figures.
+// They are worked out in locals and stored only when all are finite.
+bool TqhAcount::Setjsj(double x) {
+  if (!std::isfinite(x)) return false;
+  const double price = x > 0 ? x : Fjsj;
+  if (!(price > 0)) return true;
   const ld m = sxf.nhycs, r = sxf.fBzjbl;
-  zdkm = Store(std::trunc(static_cast<ld>(Fkyzj) / Fjsj / 100) * 100);
-  if (ddccj > 0) ykbl = Store((static_cast<ld>(Fjsj) - ddccj) / ddccj * 100);
-  Fgpsz = Store(static_cast<ld>(Fjsj) * ddcc);
-  Ffdyk = Store(((static_cast<ld>(Fjsj) - ddccj) * ddcc + (static_cast<ld>(kdccj) - Fjsj) * kdcc) * m);
+  const double maxBuy = Store(std::trunc(static_cast<ld>(Fkyzj) / price / 100) * 100);
+  const double ratio = ddccj > 0 ? Store((static_cast<ld>(price) - ddccj) / ddccj * 100) : ykbl;
+  const double value = Store(static_cast<ld>(price) * ddcc);
+  const double floating = Store(((static_cast<ld>(price) - ddccj) * ddcc + (static_cast<ld>(kdccj) - price) * kdcc) * m);
   // The long side holds its cost; an open short holds the margin its opening
   // took (kdcc x kdccj x m x r), which sellClose gives back.
-  fbzjzy = Store(static_cast<ld>(ddcc) * ddccj + static_cast<ld>(kdcc) * kdccj * m * r);
-  Fdtqy = Store(static_cast<ld>(Fkyzj) + fbzjzy + Ffdyk);
-  Fzzc = Fdtqy;
+  const double held = Store(static_cast<ld>(ddcc) * ddccj + static_cast<ld>(kdcc) * kdccj * m * r);
+  const double equity = Store(static_cast<ld>(Fkyzj) + held + floating);
+  if (!AllFinite(maxBuy, ratio, value, floating, held, equity)) return false;
+  Fjsj = price;
+  zdkm = maxBuy;
+  ykbl = ratio;
+  Fgpsz = value;
+  Ffdyk = floating;
+  fbzjzy = held;
+  Fdtqy = equity;
+  Fzzc = equity;
+  return true;
 }
 
 double TqhAcount::Getzcc() const { return Store(static_cast<ld>(ddcc) + kdcc); }

@@ -20,7 +20,11 @@
 //    trade) exclude both fees;
 //  - after a revaluation, Fdtqy = Fkyzj + fbzjzy + Ffdyk, where fbzjzy is the
 //    money the open positions took out of Fkyzj (see Setjsj for shorts), so
-//    the equity of a flat account equals its available funds.
+//    the equity of a flat account equals its available funds;
+//  - every figure stays a finite number: a price or quantity that is not
+//    finite, a trade whose figures would overflow a double, and a price at
+//    which the revaluation would overflow are refused like any bad order,
+//    so no infinity or NaN ever reaches the journal through the account.
 //
 // Covering a short (our rule): the margin the covered part took at opening
 // (q x kdccj x m x r) comes back together with the realised profit
@@ -36,6 +40,10 @@ namespace tessaly {
 // Refusal texts shown to the trainee.
 inline constexpr const char* kBadOrderText = "买卖数量或价格有误！";
 inline constexpr const char* kNoFundsText = "资金不足！";
+// Also the position report's text for unusable parameters; a trade is
+// refused with it when a fee rate is negative or a parameter not finite
+// (a negative fee would pay the trader for trading).
+inline constexpr const char* kBadParamsText = "交易参数设置有误，请重设交易参数！";
 
 class TAcount {
  public:
@@ -67,8 +75,9 @@ class TqhAcount : public TAcount {
   // Futures defaults (multiplier 10, margin 0.2, fees 0.003 per lot) with the
   // given positions and funds; every other figure 0.
   void Create(double nkdccj, double nddccj, double nkdcc, double nddcc, double nkyzj);
-  // Reset to fv of funds and no positions. The fee model returns to per lot
-  // until the next instrument load sets it again.
+  // Reset to fv of funds and no positions (a capital that is not finite is
+  // unreadable and counts as 0). The fee model returns to per lot until the
+  // next instrument load sets it again.
   void csh(double fv);
 
   bool buyopen(double cjj, double mmsl) override;
@@ -77,7 +86,9 @@ class TqhAcount : public TAcount {
   bool sellClose(double cjj, double mmsl);
 
   // Sets the current price (a price <= 0 keeps the old one) and revalues.
-  void Setjsj(double x);
+  // A price that is not finite, or at which a figure of the revaluation
+  // would not be finite, changes nothing and returns false.
+  bool Setjsj(double x);
   double Getzcc() const;
   // Parameters and positions as CR LF separated lines, numbers "%.4f".
   std::string GetQhPosition() const override;
@@ -108,6 +119,8 @@ class TqhAcount : public TAcount {
  private:
   long double Fee(long double q, long double p, double rate) const;
   long double Slippage() const;
+  // Whether the contract parameters can price a trade; sets sError if not.
+  bool ParamsUsable();
 };
 
 }  // namespace tessaly

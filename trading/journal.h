@@ -11,16 +11,28 @@
 //    journal's historical statements stored; a name or code holding a quote
 //    character is just data.
 //  - An operation that writes more than one statement (numbering and
-//    inserting a row, resetting a user, creating the file) is one
-//    transaction: it either happens entirely or not at all.
-//  - A failure returns false and leaves the engine's message in error(); an
-//    account passed in is changed only by an operation that succeeded.
+//    inserting a row, resetting a user, creating the schema, a trade with
+//    its equity point and the account state after it) is one transaction
+//    begun with the write lock (BEGIN IMMEDIATE): it either happens entirely
+//    or not at all, and a crash at any moment leaves one or the other.
+//  - Several processes may share the file. An operation waits for another's
+//    lock up to the busy timeout and is run again from the start a few times
+//    before "database is locked" is reported; only then does it fail.
+//  - A failure returns false and leaves the engine's message (or ours, for a
+//    damaged file) in error(); an account passed in is changed only by an
+//    operation that succeeded.
 //  - The file is never created by an ordinary operation: a missing journal is
 //    an error ("unable to open database file"), not a fresh empty file.
+//    CreateIfMissing also gives an empty file (zero bytes) its schema, and
+//    reports a file whose tables or columns are not the journal's.
+//  - No value that is not a finite number is written: an account holding one,
+//    or a row whose number text reads as none, is refused before the file
+//    is touched.
 //  - SNo of Tradelog and property counts the rows of all users, so one user's
 //    numbers have gaps when the file is shared.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +62,21 @@ inline constexpr const char* kJournalSchema[4] = {
     "TEXT,\"sTime\" TEXT,\"sGuid\" TEXT,PRIMARY KEY (\"sGuid\")); ",
 };
 
+// Where the replay stands, written into TUser beside the account state.
+struct ReplayState {
+  int lastRow = 0;        // dqh: last visible row of the replay window
+  int startRow = 0;       // ksh: start row of the replay window
+  std::string fileName;   // gpdm: the loaded quote file
+};
+
+// Everything one executed trade writes, in one transaction: its Tradelog row,
+// the equity point when it left the account flat, and (given separately) the
+// account state after it.
+struct TradeRows {
+  TradelogRow trade;
+  std::optional<PropertyRow> point;
+};
+
 // Where the replay stood when the state was saved.
 struct ReplayPlace {
   bool restored = false;  // false: the user had no saved state and was reset
@@ -75,11 +102,15 @@ class Journal {
 
   const std::filesystem::path& file() const { return file_; }
   const std::string& error() const { return error_; }
-  // How long an operation waits for another process's lock (default 2 s).
+  // How long one attempt of an operation waits for another process's lock
+  // (default 5 s; an operation makes up to kAttempts attempts).
   void SetBusyTimeout(int milliseconds) { busyMs_ = milliseconds; }
+  static constexpr int kAttempts = 3;
 
-  // Creates the file with its four tables when it does not exist; an
-  // existing file is left as it is.
+  // Creates the file with its four tables when it does not exist or is
+  // empty, then checks that its tables and columns are the journal's: a
+  // damaged file is reported here, before anything is read from it.
+  // An existing journal is otherwise left as it is.
   bool CreateIfMissing(bool* created = nullptr);
 
   // Rows of one of the four tables, all users.
@@ -107,6 +138,13 @@ class Journal {
   bool SaveUserState(const std::string& user, const TqhAcount& account, int lastRow,
                      const std::string& fileName, int startRow);
 
+  // One executed trade as one transaction: numbers and inserts rows.trade and
+  // rows.point (when present), and saves `after` (the account once the trade
+  // is done) with the replay place as SaveUserState does. After a crash or a
+  // failure the file holds all of it or none of it; on failure the caller
+  // still has the account from before the trade (see ExecuteTrade).
+  bool WriteTrade(TradeRows& rows, const std::string& user, const TqhAcount& after, const ReplayState& replay);
+
   // The journal view's queries.
   bool ListTrades(const std::string& user, std::vector<TradelogRow>* rows);
   bool Statistics(const std::string& user, TradeStatistics* stats);
@@ -114,12 +152,15 @@ class Journal {
   bool EquityPoints(const std::string& user, std::vector<PropertyRow>* rows);
 
  private:
-  bool Open(Database& db);
-  bool Fail(const Database& db);
+  // Opens the file and runs op(db) (which begins its own transaction when it
+  // writes), again from the start while another writer's lock is the reason
+  // it failed, at most kAttempts times. Leaves the failure in error_.
+  template <typename Op>
+  bool Run(Op&& op);
 
   std::filesystem::path file_;
   std::string error_;
-  int busyMs_ = 2000;
+  int busyMs_ = 5000;
 };
 
 }  // namespace tessaly

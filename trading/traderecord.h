@@ -1,6 +1,6 @@
 #pragma once
-// The journal rows order entry writes for one executed trade, shared by the
-// main window and the headless tool so both journal a session alike.
+// Executing and journalling one order, shared by the training session and
+// the headless tool so both trade and journal alike.
 //
 // After an accepted trade (and before the account is revalued again) the
 // trade is recorded as:
@@ -8,7 +8,18 @@
 //    ("%.4f"), the profit rule (see TradeProfitText) and a picture path;
 //  - when the trade closed a position and left the account flat, one
 //    equity point holding Fdtqy, which still is the equity of the last
-//    revaluation before the trade (so without the closing fee).
+//    revaluation before the trade (so without the closing fee);
+//  - the account state after the trade (funds, positions) and the replay
+//    place in the user's TUser rows.
+// All three are one transaction (Journal::WriteTrade), so a crash can never
+// leave a journalled trade whose position a restart does not bring back, or
+// the other way round.
+//
+// ExecuteTrade keeps the account and the journal in step: the trade is
+// priced on a copy of the account, and the copy replaces the account only
+// once the journal has committed it. A trade the journal cannot take (the
+// file locked by another process for too long, a full disk, a damaged file)
+// is reported and leaves the account exactly as it was.
 #include <string>
 #include <string_view>
 
@@ -38,11 +49,31 @@ TradelogRow MakeTradelogRow(const TqhAcount& account, std::string_view direction
 // Whether the direction closes a position (sale or cover).
 bool IsClosingDirection(std::string_view direction);
 
-// Writes the rows of one accepted trade (see above). picturePath is the
-// stored path of its chart picture, PicturePathOf(key). On failure the
-// journal's error() holds the engine's message; the account is untouched
-// either way.
+// The Tradelog row and, when the trade closed the last position, the equity
+// point of the trade just executed on `account`.
+TradeRows MakeTradeRows(const TqhAcount& account, std::string_view direction, const TradeContext& context,
+                        const std::string& picturePath, WallClock::time_point now);
+
+// Writes the rows of one accepted trade (see above) together with the
+// account state after it, as one transaction. picturePath is the stored
+// path of its chart picture, PicturePathOf(key). On failure the journal's
+// error() holds the reason and the file holds none of it.
 bool RecordTrade(Journal& journal, const TqhAcount& account, std::string_view direction,
-                 const TradeContext& context, const std::string& picturePath);
+                 const TradeContext& context, const std::string& picturePath, const ReplayState& replay);
+
+enum class TradeOutcome {
+  kDone,           // executed and journalled; the account holds the result
+  kRefused,        // the account refused it: account.sError says why
+  kNotJournalled,  // executed but not journalled: undone, journal->error()
+};
+
+// One order of order entry: direction is one of the kDirect* texts, the
+// price is the account's current price Fjsj, the quantity `quantity`.
+// With a journal, the account changes only when RecordTrade succeeded;
+// without one (nothing to journal into) an accepted trade is kDone.
+// The account is not revalued here; the panel refresh that follows does it.
+TradeOutcome ExecuteTrade(TqhAcount& account, std::string_view direction, double quantity,
+                          const TradeContext& context, const std::string& picturePath, const ReplayState& replay,
+                          Journal* journal);
 
 }  // namespace tessaly

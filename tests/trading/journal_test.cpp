@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/cformat.h"
@@ -100,15 +103,10 @@ class JournalTest : public ::testing::Test {
   // Executes one trade and journals it the way order entry does.
   void Trade(TqhAcount& a, const std::string& user, const char* direction, double q,
              const std::string& code = "600000") {
-    bool ok = false;
-    if (direction == std::string(kDirectBuy)) ok = a.buyopen(a.Fjsj, q);
-    if (direction == std::string(kDirectSell)) ok = a.buyClose(a.Fjsj, q);
-    if (direction == std::string(kDirectShortOpen)) ok = a.sellopen(a.Fjsj, q);
-    if (direction == std::string(kDirectShortCover)) ok = a.sellClose(a.Fjsj, q);
-    ASSERT_TRUE(ok) << a.sError;
     const TradeContext context{user, code, TradeDateText(20231117, 931), CFormat("%g", q)};
-    ASSERT_TRUE(RecordTrade(*journal_, a, direction, context, PicturePathOf("0123456789ABCDEF0123456789A")))
-        << journal_->error();
+    const TradeOutcome outcome = ExecuteTrade(a, direction, q, context, PicturePathOf("0123456789ABCDEF0123456789A"),
+                                              ReplayState{480, 181, "600000.TXT"}, journal_.get());
+    ASSERT_EQ(outcome, TradeOutcome::kDone) << a.sError << journal_->error();
     a.Setjsj(0);
   }
 
@@ -164,7 +162,8 @@ TEST_F(JournalTest, ResetKeepsOldStateRowsAndOtherUsers) {
   EXPECT_THAT(Query("select Zzc, ddcc, kdcc, ddccj, kdccj, kyzj, dqh, ksh, gpdm from TUser where sUserName='vxqa'"),
               ElementsAre("10000|900.0000|0.0000|10.0000|0.0000|973.0000|250.0000|12.0000|/data/MinData/600000.TXT",
                           "10000|900.0000|0.0000|10.0000|0.0000|973.0000|250.0000|12.0000|/data/MinData/600000.TXT"));
-  EXPECT_THAT(Query("select kyzj from TUser where sUserName='vxqb'"), ElementsAre("10000"));
+  // vxqb keeps the state its own trade saved (the shared account's funds).
+  EXPECT_THAT(Query("select kyzj from TUser where sUserName='vxqb'"), ElementsAre("97994.0000"));
 
   // Unreadable capital text is a capital of 0.
   ASSERT_TRUE(journal_->ResetUserJournal("vxqb", "lots"));
@@ -318,7 +317,7 @@ TEST_F(JournalTest, QuotesInNamesAreData) {
   }
   ASSERT_TRUE(journal_->ResetUserJournal(column, "1"));
   EXPECT_THAT(Query("select sUserName from Tradelog order by rowid"), ElementsAre(odd, "vxqplain"));
-  EXPECT_THAT(Query("select kyzj from TUser where sUserName='vxqplain'"), ElementsAre("10000"));
+  EXPECT_THAT(Query("select kyzj from TUser where sUserName='vxqplain'"), ElementsAre("8997.0000"));
 }
 
 TEST_F(JournalTest, FailedResetChangesNothing) {
@@ -431,6 +430,253 @@ TEST_F(JournalTest, FileLockedByAnotherProcess) {
   EXPECT_THAT(Query("select sProperty from property"), ElementsAre("1000000.0000"));
   ASSERT_TRUE(journal_->InsertTradelog(row)) << journal_->error();
   EXPECT_EQ(row.SNo, "0");
+}
+
+// Every figure of the account, exactly, so an undone trade can be shown to
+// leave nothing behind.
+std::string Figures(const TqhAcount& a) {
+  return CFormat("%a %a %a %a %a %a %a %a %a %a %a %a %a %a %a", a.Fzzc, a.Fgpsz, a.Fkyzj, a.Fjsj, a.Ffdyk,
+                 a.fbzjzy, a.Fdtqy, a.Fzjfse, a.Ffsxf, a.ddcc, a.kdcc, a.zdkm, a.ykbl, a.ddccj, a.kdccj);
+}
+
+// Runs fn in `children` forked processes at once and returns how many
+// reported success (exit code 0). Each child works on a thread of its own:
+// row keys come from a generator per thread, which forked children would
+// otherwise all continue from the parent's state, making equal keys.
+int RunTogether(int children, const std::function<bool(int child)>& fn) {
+  std::vector<pid_t> pids;
+  for (int i = 0; i < children; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      bool ok = false;
+      std::thread([&] { ok = fn(i); }).join();
+      _exit(ok ? 0 : 1);
+    }
+    pids.push_back(pid);
+  }
+  int ok = 0;
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ok += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return ok;
+}
+
+TEST_F(JournalTest, TradeWritesTheAccountStateWithItsRows) {
+  ASSERT_TRUE(journal_->EnsureUserJournal("vxqamy"));
+  TqhAcount a = Account(10000, 10);
+  Trade(a, "vxqamy", kDirectBuy, 900);
+  // No separate save: the trade itself left the state a restart reads.
+  EXPECT_THAT(Query("select kyzj, ddcc, kdcc, ddccj, kdccj, dqh, ksh, gpdm from TUser"),
+              ElementsAre("973.0000|900.0000|0.0000|10.0000|0.0000|480.0000|181.0000|600000.TXT"));
+  TqhAcount restarted;
+  ReplayPlace place;
+  ASSERT_TRUE(journal_->LoadUserState("vxqamy", restarted, &place));
+  EXPECT_EQ(restarted.kyzj(), 973);
+  EXPECT_EQ(restarted.ddcc, 900);
+  EXPECT_EQ(place.lastRow, 480);
+
+  // A refused order writes nothing and changes only the account's reason.
+  const std::string before = Figures(a);
+  EXPECT_EQ(ExecuteTrade(a, kDirectSell, 901, TradeContext{"vxqamy", "600000", "0-0", "901"}, PicturePathOf("K"),
+                         ReplayState{}, journal_.get()),
+            TradeOutcome::kRefused);
+  EXPECT_EQ(a.sError, kBadOrderText);
+  EXPECT_EQ(Figures(a), before);
+  EXPECT_THAT(Query("select count(*) from Tradelog"), ElementsAre("1"));
+}
+
+TEST_F(JournalTest, TradeTheJournalCannotTakeIsUndone) {
+  // Each trigger makes one of the trade's writes fail after the ones before
+  // it succeeded; the transaction takes all of them back and the account
+  // keeps its figures from before the order.
+  struct Row {
+    int line;
+    const char* trigger;
+    const char* direction;
+  };
+  const Row rows[] = {
+      {__LINE__, "create trigger t before insert on Tradelog begin select raise(abort, 'disk full'); end;",
+       kDirectSell},
+      {__LINE__, "create trigger t before insert on property begin select raise(abort, 'disk full'); end;",
+       kDirectSell},
+      {__LINE__, "create trigger t before update on TUser begin select raise(abort, 'disk full'); end;",
+       kDirectSell},
+      {__LINE__, "create trigger t before update on TUser begin select raise(abort, 'disk full'); end;",
+       kDirectBuy},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    Exec("drop trigger if exists t");
+    ASSERT_TRUE(journal_->ResetUserJournal("vxqamy", "10000"));
+    TqhAcount a = Account(10000, 10);
+    Trade(a, "vxqamy", kDirectBuy, 100);
+    const auto tradesBefore = Query("select * from Tradelog");
+    const auto pointsBefore = Query("select * from property");
+    const auto stateBefore = Query("select * from TUser");
+    Exec(row.trigger);
+
+    a.Setjsj(11);
+    const std::string before = Figures(a);
+    EXPECT_EQ(ExecuteTrade(a, row.direction, 100, TradeContext{"vxqamy", "600000", "0-0", "100"}, PicturePathOf("K"),
+                           ReplayState{}, journal_.get()),
+              TradeOutcome::kNotJournalled);
+    EXPECT_EQ(journal_->error(), "disk full");
+    EXPECT_EQ(Figures(a), before);
+    EXPECT_EQ(Query("select * from Tradelog"), tradesBefore);
+    EXPECT_EQ(Query("select * from property"), pointsBefore);
+    EXPECT_EQ(Query("select * from TUser"), stateBefore);
+  }
+}
+
+TEST_F(JournalTest, NoNonFiniteValueReachesTheFile) {
+  ASSERT_TRUE(journal_->EnsureUserJournal("vxqamy"));
+  const auto stateBefore = Query("select * from TUser");
+  const double kInf = std::numeric_limits<double>::infinity();
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  for (double bad : {kInf, -kInf, kNaN}) {
+    SCOPED_TRACE(bad);
+    TqhAcount a = Account(10000, 10);
+    a.Fkyzj = bad;
+    EXPECT_FALSE(journal_->SaveUserState("vxqamy", a, 1, "x", 1));
+    EXPECT_THAT(journal_->error(), HasSubstr("not a finite number"));
+
+    TqhAcount b = Account(10000, 10);
+    ASSERT_TRUE(b.buyopen(10, 100));
+    TradeRows rows = MakeTradeRows(b, kDirectBuy, TradeContext{"vxqamy", "600000", "0-0", "100"}, "p", WallClock::now());
+    b.ddccj = bad;
+    EXPECT_FALSE(journal_->WriteTrade(rows, "vxqamy", b, ReplayState{}));
+
+    TradelogRow row = MakeTradelogRow(b, kDirectBuy, TradeContext{"vxqamy", "600000", "0-0", "100"}, "p",
+                                      WallClock::now());
+    row.sPrice = Fixed4(bad);
+    EXPECT_FALSE(journal_->InsertTradelog(row));
+    PropertyRow point{"", Fixed4(bad), "vxqamy", "20231117", "K"};
+    EXPECT_FALSE(journal_->InsertProperty(point));
+  }
+  EXPECT_EQ(Query("select * from TUser"), stateBefore);
+  EXPECT_THAT(Query("select count(*) from Tradelog"), ElementsAre("0"));
+  EXPECT_THAT(Query("select count(*) from property"), ElementsAre("1"));
+
+  // A capital beyond the range of double is unreadable text: 0.
+  ASSERT_TRUE(journal_->ResetUserJournal("vxqamy", "1e309"));
+  EXPECT_THAT(Query("select sProperty from property"), ElementsAre("0.0000"));
+}
+
+TEST_F(JournalTest, DamagedFileIsReportedBeforeAnythingIsRead) {
+  struct Row {
+    int line;
+    std::string damage;  // SQL run on a good journal; "" for a zero-byte file
+    std::string error;   // "" when the file is usable afterwards
+  };
+  const Row rows[] = {
+      {__LINE__, "", ""},  // an interrupted copy: the file gets its schema
+      {__LINE__, "drop table property", "no such table: property"},
+      {__LINE__,
+       "drop table TUser; create table TUser (sUserName TEXT, sPassWord TEXT, Zzc TEXT, ddcc TEXT, kdcc TEXT, "
+       "ddccj TEXT, kdccj TEXT, dqh TEXT, ksh TEXT, gpdm TEXT, sGuid TEXT)",
+       "table TUser has no column kyzj"},
+      {__LINE__, "alter table Tradelog add column sExtra TEXT",
+       "table Tradelog has a column the journal does not know: sExtra"},
+      {__LINE__,
+       "drop table TBankStock; create table TBankStock (sMoneyAccount TEXT, sUserName TEXT, Sjyfx TEXT, syhye TEXT, "
+       "sTime TEXT, sGuid TEXT)",
+       "table TBankStock holds its columns in another order (sMoneyAccount where sUserName belongs)"},
+      {__LINE__, "create table other (x); drop table property; drop table Tradelog; drop table TUser; "
+                 "drop table TBankStock",
+       "no such table: property"},  // some other database is not empty
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    fs::remove(journal_->file());
+    if (row.damage.empty()) {
+      std::ofstream(journal_->file(), std::ios::binary | std::ios::trunc);
+    } else {
+      ASSERT_TRUE(journal_->CreateIfMissing());
+      ASSERT_TRUE(journal_->EnsureUserJournal("vxqamy"));
+      Exec(row.damage);
+    }
+    bool created = false;
+    TqhAcount a = Account(777, 10);
+    ReplayPlace place;
+    if (row.error.empty()) {
+      EXPECT_TRUE(journal_->CreateIfMissing(&created)) << journal_->error();
+      EXPECT_TRUE(created);
+      EXPECT_TRUE(journal_->LoadUserState("vxqamy", a, &place)) << journal_->error();
+      EXPECT_EQ(a.kyzj(), 10000);
+      continue;
+    }
+    EXPECT_FALSE(journal_->CreateIfMissing(&created));
+    EXPECT_FALSE(created);
+    EXPECT_EQ(journal_->error(), row.error);
+    // The start-up read reports it too, and shows the user nothing.
+    EXPECT_FALSE(journal_->LoadUserState("vxqamy", a, &place));
+    EXPECT_EQ(journal_->error(), row.error);
+    EXPECT_EQ(a.kyzj(), 777);
+  }
+}
+
+TEST_F(JournalTest, SessionsStartedTogetherOnAFreshFolderAllSucceed) {
+  // Several sessions of one or more users create the journal at the same
+  // moment and trade at once: every one of them finishes, and nobody's
+  // trades are lost to another's creation.
+  for (int round = 0; round < 15; ++round) {
+    SCOPED_TRACE(round);
+    const fs::path folder = dir_ / ("fresh" + std::to_string(round));
+    fs::create_directories(folder);
+    const int ok = RunTogether(3, [&](int child) {
+      Journal j(folder / "log.mt3");
+      const std::string user = "vxq" + std::to_string(child);
+      TqhAcount a = Account(10000, 10);
+      ReplayPlace place;
+      return j.CreateIfMissing() && j.EnsureUserJournal(user) && j.LoadUserState(user, a, &place) &&
+             ExecuteTrade(a, kDirectBuy, 100, TradeContext{user, "600000", "0-0", "100"}, "p", ReplayState{},
+                          &j) == TradeOutcome::kDone;
+    });
+    EXPECT_EQ(ok, 3);
+    Journal j(folder / "log.mt3");
+    int64_t n = 0;
+    ASSERT_TRUE(j.CountRows("Tradelog", &n)) << j.error();
+    EXPECT_EQ(n, 3);
+    ASSERT_TRUE(j.CountRows("TUser", &n));
+    EXPECT_EQ(n, 3);
+  }
+}
+
+TEST_F(JournalTest, TwoWritersOnOneFileBothFinish) {
+  // Two users' sessions trade on one file as fast as they can; each trade
+  // waits for the other's lock instead of failing.
+  constexpr int kRoundTrips = 25;
+  for (const char* user : {"vxqa", "vxqb"}) ASSERT_TRUE(journal_->EnsureUserJournal(user));
+  const int ok = RunTogether(2, [&](int child) {
+    Journal j(journal_->file());
+    const std::string user = child == 0 ? "vxqa" : "vxqb";
+    TqhAcount a = Account(10000, 10);
+    for (int i = 0; i < kRoundTrips; ++i) {
+      for (const char* direction : {kDirectBuy, kDirectSell}) {
+        if (ExecuteTrade(a, direction, 100, TradeContext{user, "600000", "0-0", "100"}, "p",
+                         ReplayState{i, 0, "x"}, &j) != TradeOutcome::kDone)
+          return false;
+        a.Setjsj(0);
+      }
+    }
+    return true;
+  });
+  EXPECT_EQ(ok, 2);
+  for (const char* user : {"vxqa", "vxqb"}) {
+    SCOPED_TRACE(user);
+    std::vector<TradelogRow> trades;
+    ASSERT_TRUE(journal_->ListTrades(user, &trades));
+    ASSERT_EQ(trades.size(), 2u * kRoundTrips);
+    // The saved state is the state after the last journalled trade.
+    TqhAcount a;
+    ReplayPlace place;
+    ASSERT_TRUE(journal_->LoadUserState(user, a, &place));
+    EXPECT_EQ(Fixed4(a.kyzj()), CFormat("%.4f", NumberOr(trades.back().sRemain, -1)));
+    EXPECT_EQ(a.ddcc, 0);
+    EXPECT_EQ(place.lastRow, kRoundTrips - 1);
+  }
 }
 
 TEST(FeeTableTest, CreatedOnceWithItsStatement) {
