@@ -1,6 +1,7 @@
 // Quote lines and whole quote files from arbitrary bytes: the parser and
 // the loader must never crash, and a load must leave the cursor's
-// invariants intact.
+// invariants intact: rows are bars, no table entry names a row past the
+// series, and a table never holds more entries than the bars revealed.
 #include <unistd.h>
 
 #include <cstdint>
@@ -41,7 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.FQSMS = size % 2;
   s.randomRow = [](int32_t hi) { return hi / 2; };
   if (!s.sjload()) return 0;
+  if (s.fcount != static_cast<int32_t>(s.Fp.size())) std::abort();
   if (s.fcount > 0 && !(0 <= s.startrow && s.startrow <= s.nIndex && s.nIndex < s.fcount)) std::abort();
+  for (int i = 0; i < tessaly::kPeriodTableCount; ++i) {
+    const tessaly::BarTable& t = s.DMP[static_cast<size_t>(i)].value;
+    if (t.size() > static_cast<size_t>(s.ShowCount())) std::abort();
+    for (size_t e = 0; e < t.size(); ++e)
+      if (t.entry(e).first < s.startrow || t.entry(e).last > s.nIndex) std::abort();
+  }
   s.NextStep(tessaly::TWeekStyle::wsMin5);
   s.Next();
   s.Pri();

@@ -61,6 +61,57 @@ TEST(TextCodec, RoundTripsGb18030AndAppliesTheFileReadRule) {
   EXPECT_EQ(DecodeAnsiFile("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
 }
 
+// Files saved as UTF-16 are told by their byte-order mark or, without one,
+// by a zero byte in every second place; the read rule decodes them.
+TEST(TextCodec, ReadRuleTellsUtf16) {
+  struct Row {
+    int line;
+    std::string bytes;
+    Utf16Form form;
+    size_t bom;
+    std::string text;  // DecodeAnsiFile
+  };
+  const std::string le("2\0" "0\0" "2\0" "3\0" ",\0" "\x70\x65" "\r\0\n\0", 16);  // "2023,数\r\n"
+  const std::string be("\0" "2\0" "0\0" "2\0" "3\0" ",\x65\x70" "\0\r\0\n", 16);
+  const Row rows[] = {
+      {__LINE__, "\xFF\xFE" + le, Utf16Form::kLittleEndian, 2, "2023,数\r\n"},
+      {__LINE__, "\xFE\xFF" + be, Utf16Form::kBigEndian, 2, "2023,数\r\n"},
+      {__LINE__, le, Utf16Form::kLittleEndian, 0, "2023,数\r\n"},
+      {__LINE__, be, Utf16Form::kBigEndian, 0, "2023,数\r\n"},
+      // An odd last byte is no character.
+      {__LINE__, std::string("\xFF\xFE" "a\0b", 5), Utf16Form::kLittleEndian, 2, "a\xEF\xBF\xBD"},
+      // Zero bytes on both sides are binary garbage, not UTF-16.
+      {__LINE__, std::string("\0\0\0\0a\0\0b", 8), Utf16Form::kNone, 0, "\xEF\xBF\xBD"},
+      {__LINE__, "20231117,1,2\r\n", Utf16Form::kNone, 0, "20231117,1,2\r\n"},
+      {__LINE__, Utf8ToGb18030("数据来源:通达信"), Utf16Form::kNone, 0, "数据来源:通达信"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(::testing::Message() << "row at line " << r.line);
+    size_t bom = 99;
+    EXPECT_EQ(SniffUtf16(r.bytes, &bom), r.form);
+    EXPECT_EQ(bom, r.bom);
+    if (r.form != Utf16Form::kNone) EXPECT_EQ(DecodeAnsiFile(r.bytes), r.text);
+  }
+}
+
+// Decoding block by block gives the same text wherever the blocks are cut,
+// through a character and through a surrogate pair.
+TEST(TextCodec, Utf16DecodesAcrossBlocks) {
+  const std::string utf8 = "20231117,通达信 \xF0\x9F\x98\x80!";
+  std::string le;
+  for (const std::string& part : {std::string("2\0" "0\0" "2\0" "3\0" "1\0" "1\0" "1\0" "7\0" ",\0", 18),
+                                  std::string("\x1A\x90\xBE\x8F\xE1\x4F" " \0" "\x3D\xD8\x00\xDE" "!\0", 14)})
+    le += part;
+  for (size_t cut = 0; cut <= le.size(); ++cut) {
+    SCOPED_TRACE(::testing::Message() << "cut at " << cut);
+    Utf16Decoder d(Utf16Form::kLittleEndian);
+    std::string out;
+    d.decode(std::string_view(le).substr(0, cut), false, &out);
+    d.decode(std::string_view(le).substr(cut), true, &out);
+    EXPECT_EQ(out, utf8);
+  }
+}
+
 TEST(TextCodec, RejectsMalformedUtf8) {
   for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE4\xB8"}) {
     SCOPED_TRACE(::testing::PrintToString(bad));
