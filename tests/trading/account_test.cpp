@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "base/cformat.h"
@@ -13,6 +14,9 @@
 
 namespace tessaly {
 namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A stock account as the main window prepares it: default futures record,
 // then the fee boxes applied at an instrument load.
@@ -121,6 +125,18 @@ TEST(AccountTest, ApplyTradeParamsPreparesAStockAccount) {
   EXPECT_EQ(params.defsxf.sCode, "");  // the default record stays code-less
   EXPECT_EQ(a.nmode, FeeModel::pze);
   EXPECT_EQ(a.huaPoint, 0);
+
+  // Out-of-range text is unreadable (0); a negative rate is refused with a
+  // reason and changes neither the parameters nor the account.
+  std::string error;
+  ASSERT_TRUE(ApplyTradeParams(params, a, "1e309", "5", "000002", &error));
+  EXPECT_EQ(a.sxf.fmrf, 0);
+  const std::string before = Figures(a);
+  EXPECT_FALSE(ApplyTradeParams(params, a, "3", "-5", "000003", &error));
+  EXPECT_EQ(error, "fee rates cannot be negative: sell fee '-5' per mille");
+  EXPECT_EQ(Figures(a), before);
+  EXPECT_EQ(a.sxf.sCode, "000002");
+  EXPECT_EQ(params.defsxf.fMcf, 0.005);
 }
 
 TEST(AccountTest, AveragePriceOfAddedPurchases) {
@@ -189,6 +205,37 @@ TEST(AccountTest, RefusalsChangeNothing) {
       {__LINE__, "short beyond funds", [](TqhAcount& a) { return a.sellopen(10, 1000); }, "资金不足！"},
       {__LINE__, "cover more than short", [](TqhAcount& a) { return a.sellClose(10, 201); }, "买卖数量或价格有误！"},
       {__LINE__, "cover nothing", [](TqhAcount& a) { return a.sellClose(10, 0); }, "买卖数量或价格有误！"},
+      // Nothing that is not a finite number gets into the account: not as an
+      // order's figure, and not as the result of one that overflows.
+      {__LINE__, "buy at an infinite price", [](TqhAcount& a) { return a.buyopen(kInf, 100); }, "买卖数量或价格有误！"},
+      {__LINE__, "buy NaN shares", [](TqhAcount& a) { return a.buyopen(10, kNaN); }, "买卖数量或价格有误！"},
+      {__LINE__, "sell infinitely many", [](TqhAcount& a) { return a.buyClose(10, kInf); }, "买卖数量或价格有误！"},
+      {__LINE__, "sell at an infinite price", [](TqhAcount& a) { return a.buyClose(kInf, 100); }, "买卖数量或价格有误！"},
+      {__LINE__, "sale worth more than a double", [](TqhAcount& a) { return a.buyClose(1e308, 100); },
+       "买卖数量或价格有误！"},
+      {__LINE__, "short at an infinite price", [](TqhAcount& a) { return a.sellopen(kInf, 100); }, "买卖数量或价格有误！"},
+      {__LINE__, "cover losing more than a double", [](TqhAcount& a) { return a.sellClose(1e308, 100); },
+       "买卖数量或价格有误！"},
+      {__LINE__, "cover at NaN", [](TqhAcount& a) { return a.sellClose(kNaN, 100); }, "买卖数量或价格有误！"},
+      // A negative fee would pay the trader for trading.
+      {__LINE__, "sell with a negative fee rate",
+       [](TqhAcount& a) {
+         a.sxf.fMcf = -0.005;
+         return a.buyClose(10, 100);
+       },
+       "交易参数设置有误，请重设交易参数！"},
+      {__LINE__, "buy with a NaN fee rate",
+       [](TqhAcount& a) {
+         a.sxf.fmrf = kNaN;
+         return a.buyopen(10, 100);
+       },
+       "交易参数设置有误，请重设交易参数！"},
+      {__LINE__, "short with an infinite multiplier",
+       [](TqhAcount& a) {
+         a.sxf.nhycs = kInf;
+         return a.sellopen(10, 1);
+       },
+       "交易参数设置有误，请重设交易参数！"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(::testing::Message() << r.line << ": " << r.what);
@@ -203,6 +250,24 @@ TEST(AccountTest, RefusalsChangeNothing) {
     EXPECT_EQ(a.sError, r.text);
     EXPECT_EQ(Figures(a), before);
   }
+
+  // A price that is not finite, or at which the revaluation would overflow,
+  // is refused and changes no figure; a usable price afterwards works.
+  TqhAcount held = StockAccount(1e9, 10);
+  ASSERT_TRUE(held.buyopen(10, 300));
+  held.Setjsj(10);
+  const std::string before = Figures(held);
+  for (double price : {kInf, -kInf, kNaN, 1e308, 1e-320}) {
+    SCOPED_TRACE(price);
+    EXPECT_FALSE(held.Setjsj(price));
+    EXPECT_EQ(Figures(held), before);
+  }
+  EXPECT_TRUE(held.Setjsj(12));
+  EXPECT_EQ(held.gpsz(), 3600);
+
+  // A capital that is not a number resets to 0, as unreadable text does.
+  held.csh(kNaN);
+  EXPECT_EQ(held.kyzj(), 0);
 
   // Funds must exceed the cost strictly: 1000 buys nothing costing 1000.
   TqhAcount exact = StockAccount(1000, 10, "0", "0");

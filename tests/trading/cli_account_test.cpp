@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/sqlite.h"
 #include "tests/support/tempdir.h"
 #include "trading/journal.h"
 
@@ -39,32 +42,44 @@ class CliAccountTest : public ::testing::Test {
     return s.str();
   }
 
-  // Runs "tessaly-cli account <args> --script <script>" with no shell in
-  // between, so names with quotes pass unchanged.
-  CliResult Run(std::vector<std::string> args, const std::string& script) {
-    const fs::path scriptFile = dir_ / "session.txt", outFile = dir_ / "out.txt", errFile = dir_ / "err.txt";
-    std::ofstream(scriptFile, std::ios::binary) << script;
+  // Starts "tessaly-cli account <args>" with no shell in between, so names
+  // with quotes pass unchanged; stdout and stderr go to files named after
+  // `tag`, stdin comes from stdinFd when it is given.
+  pid_t Spawn(std::vector<std::string> args, const std::string& tag, int stdinFd = -1) {
     args.insert(args.begin(), {TESSALY_CLI, "account"});
-    args.push_back("--script");
-    args.push_back(scriptFile.string());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    const fs::path outFile = dir_ / (tag + ".out"), errFile = dir_ / (tag + ".err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (stdinFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    CliResult r;
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, TESSALY_CLI, &actions, nullptr, argv.data(), environ);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, TESSALY_CLI, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return r;
+    return pid;
+  }
+
+  CliResult Wait(pid_t pid, const std::string& tag) {
+    CliResult r;
+    if (pid < 0) return r;
     int status = 0;
     waitpid(pid, &status, 0);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(outFile);
-    r.err = Slurp(errFile);
+    r.out = Slurp(dir_ / (tag + ".out"));
+    r.err = Slurp(dir_ / (tag + ".err"));
     return r;
+  }
+
+  // Runs "tessaly-cli account <args> --script <script>" to its end.
+  CliResult Run(std::vector<std::string> args, const std::string& script, const std::string& tag = "run") {
+    const fs::path scriptFile = dir_ / (tag + ".txt");
+    std::ofstream(scriptFile, std::ios::binary) << script;
+    args.push_back("--script");
+    args.push_back(scriptFile.string());
+    return Wait(Spawn(args, tag), tag);
   }
 
   tessaly::testing::TempDir temp_;
@@ -170,11 +185,31 @@ TEST_F(CliAccountTest, BadInputStopsWithAReason) {
     int exitCode;
     std::string message;
   };
+  const std::vector<std::string> journal = {"--home", (dir_ / "home").string(), "--user", "vxqa"};
   const Row rows[] = {
       {__LINE__, {}, "price 10\nleverage 5\n", 2, "line 2: unknown command 'leverage'"},
       {__LINE__, {}, "buy lots\n", 2, "line 1: 'lots' is not a number"},
       {__LINE__, {}, "trades\n", 2, "'trades' needs --home and --user"},
       {__LINE__, {"--user", "x"}, "", 2, "--home and --user go together"},
+      // Numbers beyond the range of double are no numbers; the others are
+      // held to what their command can use.
+      {__LINE__, {}, "price 10 20231117 1500\nbuy 100\nprice 1e309 20231118 1500\n", 2,
+       "line 3: '1e309' is not a number"},
+      {__LINE__, {}, "price 1e300\n", 2, "line 1: a price must be a number from -1000000000 to 1000000000, not '1e300'"},
+      {__LINE__, {}, "price 10 20231117 9.5\n", 2, "line 1: a bar time must be a whole number from 0 to 999999"},
+      {__LINE__, {}, "funds 1e16\n", 2, "line 1: funds must be a number from -1e+15 to 1e+15, not '1e16'"},
+      {__LINE__, {}, "price 10\nbuy 1e13\n", 2, "line 2: a quantity must be a number from -1000000000000 to"},
+      {__LINE__, {}, "fees -3 5\n", 2, "line 1: fee rates cannot be negative, not '-3'"},
+      {__LINE__, {}, "fees 3 -0.5\n", 2, "line 1: fee rates cannot be negative, not '-0.5'"},
+      {__LINE__, {}, "fees 3 1001\n", 2, "line 1: a fee rate (per mille) must be a number from 0 to 1000, not '1001'"},
+      {__LINE__, {}, "fees 3 lots\n", 2, "line 1: 'lots' is not a number"},
+      {__LINE__, {}, "slippage 1.5\n", 2, "line 1: slippage (a 32-bit count of 0.0001 units) must be a whole number"},
+      {__LINE__, {}, "slippage 3e9\n", 2, "line 1: slippage (a 32-bit count of 0.0001 units) must be a whole number"},
+      {__LINE__, {}, "reset lots\n", 2, "line 1: 'lots' is not a number"},
+      {__LINE__, {}, "reset 1e309\n", 2, "line 1: '1e309' is not a number"},
+      {__LINE__, journal, "save 1.5 2\n", 2, "line 1: a row number must be a whole number from 0 to 2147483647"},
+      {__LINE__, journal, "save 1 -2\n", 2, "line 1: a row number must be a whole number from 0 to 2147483647"},
+      {__LINE__, journal, "save 3e9 2\n", 2, "line 1: a row number must be a whole number from 0 to 2147483647"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -183,12 +218,120 @@ TEST_F(CliAccountTest, BadInputStopsWithAReason) {
     EXPECT_THAT(r.err, HasSubstr(row.message));
   }
 
-  // A journal that is not a database: the engine's message, exit code 1.
-  fs::create_directories(dir_ / "bad");
-  std::ofstream(dir_ / "bad" / "log.mt3") << "not a database, just text that is long enough to be read";
-  const CliResult r = Run({"--home", (dir_ / "bad").string(), "--user", "vxqa"}, "");
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_THAT(r.err, HasSubstr("file is not a database"));
+  // The bad number stopped the run before the journal saw it: the account
+  // the journal holds is the one before the line.
+  Journal j(dir_ / "home" / "log.mt3");
+  TqhAcount a;
+  ReplayPlace place;
+  ASSERT_TRUE(j.LoadUserState("vxqa", a, &place)) << j.error();
+  EXPECT_EQ(a.kyzj(), 10000);
+
+  // A script that is a folder, or that cannot be read: exit 2 before any
+  // journal is touched.
+  for (const fs::path& script : {dir_, dir_ / "missing.txt"}) {
+    SCOPED_TRACE(script);
+    const CliResult r = Wait(Spawn({"--home", (dir_ / "untouched").string(), "--user", "vxqa", "--script",
+                                    script.string()},
+                                   "script"),
+                             "script");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, HasSubstr("cannot read the script " + script.string() + ": "));
+    EXPECT_FALSE(fs::exists(dir_ / "untouched"));
+  }
+}
+
+TEST_F(CliAccountTest, DamagedJournalIsNamedBeforeTheSessionStarts) {
+  struct Row {
+    int line;
+    std::string damage;  // SQL on a fresh journal; "" leaves a zero-byte file
+    std::string content;  // when set, the file's whole text
+    int exitCode;
+    std::string message;
+  };
+  const Row rows[] = {
+      {__LINE__, "", "", 0, "user vxqa: new journal"},
+      {__LINE__, "", "not a database, just text that is long enough to be read", 1, "file is not a database"},
+      {__LINE__, "alter table TUser drop column kyzj", "", 1, "table TUser has no column kyzj"},
+      {__LINE__, "drop table Tradelog", "", 1, "no such table: Tradelog"},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    const fs::path home = dir_ / ("home" + std::to_string(++n));
+    const std::vector<std::string> args = {"--home", home.string(), "--user", "vxqa"};
+    fs::create_directories(home);
+    if (!row.damage.empty()) {
+      ASSERT_EQ(Run(args, "").exitCode, 0);
+      Database db;
+      ASSERT_TRUE(db.open(home / "log.mt3"));
+      ASSERT_TRUE(db.exec(row.damage)) << db.error();
+    } else {
+      std::ofstream(home / "log.mt3", std::ios::binary) << row.content;
+    }
+    const CliResult r = Run(args, "position\n");
+    EXPECT_EQ(r.exitCode, row.exitCode);
+    if (row.exitCode == 0) {
+      EXPECT_THAT(r.out, HasSubstr(row.message));
+      continue;
+    }
+    // The file's name and the reason, and nothing shown as the user's state.
+    EXPECT_THAT(r.err, HasSubstr((home / "log.mt3").string() + ": " + row.message));
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(CliAccountTest, KilledSessionKeepsItsJournalledTrade) {
+  // The session is killed (-9) right after its trade: a restart finds the
+  // trade and the position it made, not the account from before it.
+  const std::vector<std::string> args = {"--home", (dir_ / "home").string(), "--user", "vxqa"};
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  const pid_t pid = Spawn(args, "killed", in[0]);
+  ASSERT_GT(pid, 0);
+  close(in[0]);
+  const std::string script = "price 10 20231117 1500\nbuy 500\n";
+  ASSERT_EQ(write(in[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  // The trade line is printed once the journal has committed the trade.
+  for (int i = 0; i < 500 && Slurp(dir_ / "killed.out").find("trade: ") == std::string::npos; ++i) usleep(10000);
+  kill(pid, SIGKILL);
+  close(in[1]);
+  Wait(pid, "killed");
+
+  const CliResult r = Run(args, "position\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("kyzj=4985.0000"));  // 10000 - 5000 - 15
+  EXPECT_THAT(r.out, HasSubstr("ddcc=500.0000"));
+  Journal journal(dir_ / "home" / "log.mt3");
+  std::vector<TradelogRow> trades;
+  ASSERT_TRUE(journal.ListTrades("vxqa", &trades));
+  EXPECT_EQ(trades.size(), 1u);
+}
+
+TEST_F(CliAccountTest, SessionsStartedTogetherBothFinish) {
+  // On a fresh folder, and then on the journal they made, two users'
+  // sessions run at the same moment: both finish with all their trades.
+  std::string script = "price 10 20231117 1500\n";
+  for (int i = 0; i < 20; ++i) script += "buy 100\nsell 100\n";
+  std::ofstream(dir_ / "trades.txt") << script;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    const fs::path home = dir_ / (round < 2 ? "fresh" + std::to_string(round) : std::string("shared"));
+    std::vector<pid_t> pids;
+    for (const char* user : {"vxqa", "vxqb"})
+      pids.push_back(
+          Spawn({"--home", home.string(), "--user", user, "--script", (dir_ / "trades.txt").string()}, user));
+    for (const char* user : {"vxqa", "vxqb"}) {
+      const CliResult r = Wait(pids[user[3] - 'a'], user);
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+    EXPECT_TRUE(fs::exists(home / "sxf.db"));
+    Journal journal(home / "log.mt3");
+    for (const char* user : {"vxqa", "vxqb"}) {
+      std::vector<TradelogRow> trades;
+      ASSERT_TRUE(journal.ListTrades(user, &trades)) << journal.error();
+      EXPECT_EQ(trades.size(), round < 2 ? 40u : 40u * (round - 1));
+    }
+  }
 }
 
 }  // namespace
