@@ -13,8 +13,10 @@ inline constexpr const char* kFeeTableSchema =
     "CREATE TABLE \"tblsxf\" ( \"scode\"  TEXT,\"shycs\"  TEXT,\"sbzjbl\"  TEXT,\"smrf\"  TEXT,\"smcf\"  TEXT, "
     "\"sid\"  TEXT )";
 
-// Creates `file` (normally <program folder>/sxf.db) when it is missing; an
-// existing file is not touched. False with the engine's message on failure.
+// Creates `file` (normally <program folder>/sxf.db) when it is missing, and
+// gives an empty one (zero bytes) its table; a file with a table is not
+// touched, and nothing is ever deleted (see CreateDatabaseFile). False with
+// the engine's message on failure.
 bool EnsureFeeTable(const std::filesystem::path& file, std::string* error);
 
 }  // namespace tessaly

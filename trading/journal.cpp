@@ -28,7 +28,6 @@ const char* CanonicalTable(std::string_view name) {
   return nullptr;
 }
 
-
 bool CountIn(Database& db, const char* table, int64_t* count) {
   Statement st(db, std::string("select count(*) from \"") + table + "\"");
   if (!st.ok() || st.step() != Statement::StepResult::kRow) return false;

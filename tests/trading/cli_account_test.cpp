@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct CliResult {
   int exitCode = -1;
@@ -301,6 +302,25 @@ TEST_F(CliAccountTest, KilledSessionKeepsItsJournalledTrade) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("kyzj=4985.0000"));  // 10000 - 5000 - 15
   EXPECT_THAT(r.out, HasSubstr("ddcc=500.0000"));
+  Journal journal(dir_ / "home" / "log.mt3");
+  std::vector<TradelogRow> trades;
+  ASSERT_TRUE(journal.ListTrades("vxqa", &trades));
+  EXPECT_EQ(trades.size(), 1u);
+}
+
+TEST_F(CliAccountTest, TradeTheJournalRefusesIsUndoneAndReported) {
+  const std::vector<std::string> args = {"--home", (dir_ / "home").string(), "--user", "vxqa"};
+  ASSERT_EQ(Run(args, "price 10\nbuy 100\n").exitCode, 0);
+  {
+    Database db;
+    ASSERT_TRUE(db.open(dir_ / "home" / "log.mt3"));
+    ASSERT_TRUE(db.exec("create trigger t before update on TUser begin select raise(abort, 'disk full'); end;"));
+  }
+  const CliResult r = Run(args, "price 11\nsell 100\nposition\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_THAT(r.err, HasSubstr("line 2: " + (dir_ / "home" / "log.mt3").string() +
+                               ": the trade was not journalled and is undone: disk full"));
+  EXPECT_THAT(r.out, Not(HasSubstr("trade: ")));
   Journal journal(dir_ / "home" / "log.mt3");
   std::vector<TradelogRow> trades;
   ASSERT_TRUE(journal.ListTrades("vxqa", &trades));
