@@ -7,7 +7,7 @@
 //   position, so `nindex` is not stored but given back on reading;
 // - a bad line's bar is empty (date, time and numbers 0): it costs one bit
 //   of the row map, however many there are;
-// - bars live in fixed chunks that never move, so the series grows with no
+// - bars live in fixed 2 MB chunks that never move, so the series grows with no
 //   reallocation (no moment with the old and the new copy both alive) and
 //   the period tables may keep row numbers into it.
 //
@@ -16,9 +16,12 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "base/hugepages.h"
 #include "market/price.h"
 
 namespace tessaly {
@@ -28,8 +31,10 @@ namespace tessaly {
 // bars through it.
 class BarStore {
  public:
-  static constexpr size_t kChunkBits = 14;  // 16384 bars, 896 KB a chunk
-  static constexpr size_t kChunk = size_t{1} << kChunkBits;
+  // A chunk is one 2 MB block on a 2 MB boundary, so the kernel can back it
+  // with one large page: a big load then takes a few hundred page faults
+  // instead of a hundred thousand.
+  static constexpr size_t kChunkBytes = size_t{2} << 20;
 
   size_t rows() const { return rows_; }
 
@@ -44,7 +49,7 @@ class BarStore {
       if (!(word & bit)) return p;
       i = rankBefore_[row >> 6] + static_cast<size_t>(std::popcount(word & (bit - 1)));
     }
-    const Stored& s = chunks_[i >> kChunkBits][i & (kChunk - 1)];
+    const Stored& s = chunks_[i / kChunk][i % kChunk];
     p.Srq = s.Srq;
     p.Ssj = s.Ssj;
     p.Spk = s.v[0];
@@ -59,9 +64,8 @@ class BarStore {
   // A good line's bar as the next row (its nindex is ignored).
   void appendBar(const Price& p) {
     const size_t i = rows_ - badRows_;
-    if ((i & (kChunk - 1)) == 0 && (i >> kChunkBits) == chunks_.size())
-      chunks_.push_back(std::make_unique_for_overwrite<Stored[]>(kChunk));
-    Stored& s = chunks_[i >> kChunkBits][i & (kChunk - 1)];
+    if (i % kChunk == 0 && i / kChunk == chunks_.size()) newChunk();
+    Stored& s = chunks_[i / kChunk][i % kChunk];
     s.Srq = p.Srq;
     s.Ssj = p.Ssj;
     s.v[0] = p.Spk;
@@ -79,7 +83,7 @@ class BarStore {
   }
 
   void clear() {
-    std::vector<std::unique_ptr<Stored[]>>().swap(chunks_);
+    std::vector<std::unique_ptr<Stored[], Free>>().swap(chunks_);
     std::vector<uint64_t>().swap(good_);
     std::vector<uint32_t>().swap(rankBefore_);
     rows_ = badRows_ = 0;
@@ -91,6 +95,18 @@ class BarStore {
     double v[6];  // open, high, low, close, volume, amount
   };
   static_assert(sizeof(Stored) == 56);
+  static constexpr size_t kChunk = kChunkBytes / sizeof(Stored);  // 37 449 bars
+
+  struct Free {
+    void operator()(Stored* p) const { std::free(p); }
+  };
+  void newChunk() {
+    chunks_.reserve(chunks_.size() + 1);  // so the push below cannot throw and leak the block
+    void* p = std::aligned_alloc(kChunkBytes, kChunkBytes);
+    if (!p) throw std::bad_alloc();
+    AdviseHugePages(p, kChunkBytes);
+    chunks_.emplace_back(static_cast<Stored*>(p));
+  }
 
   void mark(bool good) {
     if ((rows_ & 63) == 0) {
@@ -101,7 +117,7 @@ class BarStore {
     ++rows_;
   }
 
-  std::vector<std::unique_ptr<Stored[]>> chunks_;
+  std::vector<std::unique_ptr<Stored[], Free>> chunks_;
   std::vector<uint64_t> good_;         // a bit per row, set for a good line
   std::vector<uint32_t> rankBefore_;   // good rows before each word of good_
   size_t rows_ = 0;
