@@ -4,13 +4,13 @@
 // A run rebuilds LineName, ls, parameter slots 0...39 and the header values
 // and overwrites result series in place; the first failing step ends it,
 // leaving the results and LineName entries of the steps before it.
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
 #include "base/cformat.h"
 #include "base/textcodec.h"
 #include "formula/evaluator.h"
+#include "formula/floatwatch.h"
 #include "formula/funcstr.h"
 #include "formula/tgs.h"
 
@@ -226,26 +226,18 @@ bool TGS::Run(const std::string& params) {
 
 // Calls a built-in and finishes its result: a bar whose value left the
 // real numbers (an overflow, a division by 0, a root of a negative number,
-// inf - inf) holds the empty value, whichever built-in made it. Arithmetic
-// can make an infinity or a NaN out of finite numbers only by raising the
-// overflow, division-by-zero or invalid flag of the floating-point unit,
-// and everything a built-in reads is already finite or empty (see tgs.h),
-// so the result is scanned only after a call that raised one of them: a
-// step pays for reading the flags, not for a pass over its bars. A
+// inf - inf) holds the empty value, whichever built-in made it. Everything
+// a built-in reads is already finite or empty (see tgs.h), so the result
+// is scanned only after a call whose arithmetic raised a flag (FloatWatch):
+// a step pays for reading the flags, not for a pass over its bars. A
 // recursion that reads its own previous bar (EMA, SMA, DMA, ...) applies
-// the rule bar by bar itself, since an empty bar restarts it. The caller's
-// flags are put back, as a built-in may run others while it resolves its
-// arguments.
+// the rule bar by bar itself, since an empty bar restarts it.
 bool TGS::CallBuiltin(TFuncHandler fn, std::string& result, std::string& func, TArgList& args) {
-  constexpr int kLeftTheReals = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
-  std::fexcept_t caller;
-  std::fegetexceptflag(&caller, kLeftTheReals);
-  std::feclearexcept(kLeftTheReals);
+  FloatWatch watch;
   const bool ok = fn(*this, result, func, args);
-  if (std::fetestexcept(kLeftTheReals) != 0 && !result.empty()) {
+  if (watch.LeftTheReals() && !result.empty()) {
     if (Tbian* b = namebian.Find(AsciiLower(result))) ClearNonFinite(b->value.data(), b->len);
   }
-  std::fesetexceptflag(&caller, kLeftTheReals);
   return ok;
 }
 

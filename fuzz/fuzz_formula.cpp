@@ -1,10 +1,13 @@
 // Formula text is user input: translate it and run it over a small fixed
 // bar set. Bytes after a zero byte are the parameter text. Any input must
-// translate or fail with a message; the sanitizers catch the rest.
+// translate or fail with a message; the sanitizers catch the rest. Whatever
+// a run computes, no series of the window and no named constant holds an
+// infinity or a NaN.
 // fuzz_formula.dict holds the language's words: run with -dict=fuzz/fuzz_formula.dict.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& line : gs.LineName) {
       size_t eq = line.find('='), end = line.find("::");
       if (eq != std::string::npos && end != std::string::npos && end > eq) gs.check(line.substr(eq + 1, end - eq - 1));
+    }
+    for (size_t k = 0; k < gs.namebian.size(); ++k) {
+      const tessaly::Tbian& b = gs.namebian.at(k);
+      for (int i = 0; i < b.len; ++i) {
+        if (!std::isfinite(b.value[i])) std::abort();
+      }
+    }
+    for (size_t k = 0; k < gs.ls.size(); ++k) {
+      // A number text as printf writes an infinity or a NaN.
+      std::string v = gs.ls.at(k).value;
+      v.erase(0, v.find_first_not_of(" -"));
+      if (v == "inf" || v == "nan") std::abort();
     }
   }
   gs.SetQuanStyle(tessaly::TQuanStyle::qsBefore);

@@ -3,8 +3,9 @@
 // results) and numbers at the edges (0, negative, fractional, huge, the
 // empty value), nested one level, over 0, 1, 2 or 40 bars, with or without
 // the host's records. Whatever the call, it succeeds or fails with a
-// message; the sanitizers catch the rest, and from inputs of everyday size
-// no bar may hold a NaN or an infinity.
+// message; the sanitizers catch the rest, and no bar may hold a NaN or an
+// infinity, whatever the numbers (a result beyond the range of a double is
+// the empty value).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -86,11 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (gs.SetProgText(text, "")) {
     gs.Run("7");  // a second run reuses every series, with another parameter
-    // From inputs of everyday size no built-in makes a NaN or an infinity;
-    // a literal near the range of a double may overflow a sum legitimately.
-    const bool modest = text.find("E300") == std::string::npos && text.find("E18") == std::string::npos &&
-                        text.find("9999999999") == std::string::npos;
-    for (int statement = 0; modest && statement < 4; ++statement) {
+    for (int statement = 0; statement < 4; ++statement) {
       if (const tessaly::Tbian* r = gs.check("r" + std::to_string(statement))) {
         for (int i = 0; i < r->len; ++i) {
           if (!std::isfinite(r->value[i])) std::abort();

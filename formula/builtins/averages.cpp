@@ -22,6 +22,7 @@
 #include "base/emptyvalue.h"
 #include "formula/builtins/familyargs.h"
 #include "formula/builtins/handlers.h"
+#include "formula/floatwatch.h"
 
 namespace tessaly {
 namespace {
@@ -106,12 +107,7 @@ void SlidingMean(const double* x, int bars, long long n, double* r) {
 // bars are taken per step (Y[k+1] = wx·X[k+1] + wx·wy·X[k] + wy²·Y[k-1]),
 // which halves the chain's length. The result equals the quotient of the
 // definition within rounding.
-//
-// A Y that leaves the real numbers (weights that grow it, SMA(X,3,-1), or
-// an X near the range of a double) is the empty value on its bar, and the
-// recursion restarts from X on the next one, as after any empty result.
-// The test of the pair is off the chain and almost never taken.
-void Recursive(const double* x, int bars, double wx, double wy, double* r) {
+void RecursivePairs(const double* x, int bars, double wx, double wy, double* r) {
   const double wxy = wx * wy, wyy = wy * wy;
   double y = kEmptyValue;  // Y of the bar before k
   int k = 0;
@@ -122,18 +118,38 @@ void Recursive(const double* x, int bars, double wx, double wy, double* r) {
       continue;
     }
     if (k + 1 < bars && !IsEmptyValue(x[k + 1])) {
-      const double first = wx * x[k] + wy * y;
-      const double second = (wx * x[k + 1] + wxy * x[k]) + wyy * y;
-      if (std::isfinite(first) && std::isfinite(second)) {
-        r[k] = first;
-        r[k + 1] = y = second;
-        k += 2;
-        continue;
-      }
+      r[k] = wx * x[k] + wy * y;
+      y = (wx * x[k + 1] + wxy * x[k]) + wyy * y;
+      r[k + 1] = y;
+      k += 2;
+    } else {
+      r[k] = y = wx * x[k] + wy * y;
+      ++k;
     }
-    r[k] = y = FiniteOrEmpty(wx * x[k] + wy * y);
-    ++k;
   }
+}
+
+// The same recursion bar by bar, where a Y that left the real numbers is
+// the empty value and the next bar starts again from X.
+void RecursiveChecked(const double* x, int bars, double wx, double wy, double* r) {
+  double y = kEmptyValue;
+  for (int k = 0; k < bars; ++k) {
+    r[k] = y = IsEmptyValue(y) || IsEmptyValue(x[k]) ? x[k] : FiniteOrEmpty(wx * x[k] + wy * y);
+  }
+}
+
+// A Y beyond the range of a double (weights that grow it, SMA(X,3,-1), or
+// an X near that range) is the empty value on its bar and the recursion
+// restarts from X on the next, as after any empty result. The pairs cannot
+// stop at such a bar without a test on every step, so they run unchecked
+// and the bars are taken again one by one in the rare run that overflowed.
+void Recursive(const double* x, int bars, double wx, double wy, double* r) {
+  {
+    FloatWatch watch;
+    RecursivePairs(x, bars, wx, wy, r);
+    if (!watch.LeftTheReals()) return;
+  }
+  RecursiveChecked(x, bars, wx, wy, r);
 }
 
 // MEMA and EXPMEMA share their start: bars 0 ... N-1 are the plain average
