@@ -62,7 +62,9 @@ bool TGS::ApplyQuan(TQuanStyle mode) {
       int to = before ? std::min(k, s->len) : s->len;
       for (int i = from; i < to; ++i) {
         float p = static_cast<float>(s->value[i]);
-        s->value[i] = before ? (p + c) / h : p * h - c;
+        // A record far out of scale can push a price past the range of a
+        // single float; that bar then has no price rather than an infinity.
+        s->value[i] = FiniteOrEmpty(before ? (p + c) / h : p * h - c);
       }
     }
     applied = true;

@@ -388,6 +388,16 @@ TEST(EvaluatorQuan, AdjustmentForDividendsAndSplits) {
   ASSERT_TRUE(first.SetProgText("X:C;", ""));
   EXPECT_FALSE(first.SetQuanStyle(TQuanStyle::qsBefore));
   EXPECT_EQ(Values(first.check("close")), bars.close);
+
+  // A record far out of scale: (P - 3.4e37) / 0.05 is beyond the range of a
+  // single float, so the bars before it have no price, not an infinity.
+  TGS huge;
+  Feed(huge, bars);
+  huge.SetQuan(std::make_shared<TStockQuanList>(TStockQuanList{TStockQuan{1, 20240104, 3.4e38f, 0, -9.5f, 0}}));
+  ASSERT_TRUE(huge.SetProgText("X:C;", ""));
+  ASSERT_TRUE(huge.SetQuanStyle(TQuanStyle::qsBefore));
+  EXPECT_EQ(Values(huge.check("close")), (std::vector<double>{E, E, E, 12.0, 12.2, 12.5}));
+  EXPECT_EQ(Values(huge.check("x")), (std::vector<double>{E, E, E, 12.0, 12.2, 12.5}));
 }
 
 }  // namespace

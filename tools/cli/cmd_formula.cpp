@@ -108,6 +108,8 @@ int Formula(const std::vector<std::string>& args) {
   if (format != "csv" && format != "json") return Fail("--format is csv or json");
   const auto period = ParseWeekStyle(o.get("period"));
   if (!period) return Fail("unknown period '" + o.get("period") + "'");
+  // The loader reads --upto again; checked here so that a value no int
+  // holds is refused before anything converts it.
   int64_t upto = 0;
   if (!o.integer("upto", -1, 0, INT32_MAX, &upto)) return Fail(o.error());
   if (std::string error; !CheckParams(o.get("params"), &error)) return Fail(error);
@@ -128,8 +130,7 @@ int Formula(const std::vector<std::string>& args) {
       {"low", &bars.low},   {"close", &bars.close}, {"vol", &bars.vol},  {"amount", &bars.amount}};
   for (const auto& [name, values] : feed) {
     if (gs.AddAll(name, values->data(), n) == nullptr) {
-      return Fail(gs.FErrorString + " (" + std::to_string(n) + " bars of " + WeekStyleText(*period) +
-                  "; --upto reveals fewer rows)");
+      return Fail(gs.FErrorString + " (" + std::to_string(n) + " bars of " + WeekStyleText(*period) + ")");
     }
   }
   gs.ZhouQi = static_cast<uint8_t>(Ord(*period));
