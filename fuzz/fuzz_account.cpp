@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,10 +41,19 @@ constexpr const char* kUser = "vxqfuzz";
 // Longer scripts add nothing a short one cannot reach, only time.
 constexpr size_t kMaxInput = 4096;
 
+// The folder's name outlives every static object, so the exit handler that
+// removes the folder can still read it.
+char folderName[4096];
+
 const fs::path& Folder() {
   static const fs::path folder = [] {
     std::string pattern = (fs::temp_directory_path() / "tessaly-fuzz-account-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
+    if (pattern.size() >= sizeof folderName || !mkdtemp(pattern.data())) std::abort();
+    std::memcpy(folderName, pattern.c_str(), pattern.size() + 1);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(folderName, ec);
+    });
     return fs::path(pattern);
   }();
   return folder;

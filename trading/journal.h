@@ -131,7 +131,8 @@ class Journal {
 
   // Restores funds and positions from the user's first TUser row (text that
   // is not a number reads as 0) and the replay place. A user without a row is
-  // reset with 10000 in the file and in the account (csh).
+  // reset with 10000 in the file and in the account (csh). A file whose
+  // tables or columns are not the journal's is reported, never read as 0s.
   bool LoadUserState(const std::string& user, TqhAcount& account, ReplayPlace* place);
   // Writes funds, positions ("%.4f"), last row, start row and quote file into
   // every TUser row of the user.
