@@ -90,7 +90,9 @@ TEST(TextCodec, ReadRuleTellsUtf16) {
     size_t bom = 99;
     EXPECT_EQ(SniffUtf16(r.bytes, &bom), r.form);
     EXPECT_EQ(bom, r.bom);
-    if (r.form != Utf16Form::kNone) EXPECT_EQ(DecodeAnsiFile(r.bytes), r.text);
+    if (r.form != Utf16Form::kNone) {
+      EXPECT_EQ(DecodeAnsiFile(r.bytes), r.text);
+    }
   }
 }
 
