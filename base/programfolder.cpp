@@ -7,7 +7,6 @@
 #include <fstream>
 #include <system_error>
 
-#include "base/hugepages.h"
 #include "base/textcodec.h"
 
 namespace tessaly {
@@ -61,7 +60,7 @@ fs::path ResolvePath(const fs::path& root, std::string_view relative) {
   return cur;
 }
 
-bool ReadWholeFile(const fs::path& path, std::string* out, std::string* error, size_t zeroPadding) {
+bool ReadWholeFile(const fs::path& path, std::string* out, std::string* error, uint64_t maxBytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot open " + path.string();
@@ -74,10 +73,11 @@ bool ReadWholeFile(const fs::path& path, std::string* out, std::string* error, s
     if (error) *error = "cannot read " + path.string();
     return false;
   }
-  out->clear();
-  out->reserve(static_cast<size_t>(size) + zeroPadding);
-  AdviseHugePages(out->data(), out->capacity());
-  out->assign(static_cast<size_t>(size) + zeroPadding, '\0');
+  if (static_cast<uint64_t>(size) > maxBytes) {
+    if (error) *error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+    return false;
+  }
+  out->resize(static_cast<size_t>(size));
   if (size > 0 && !in.read(out->data(), size)) {
     if (error) *error = "cannot read " + path.string();
     return false;

@@ -8,6 +8,7 @@
 // ("DayData\000001.TXT") and are case-insensitive: ResolvePath reads '\' as
 // '/', and matches each component against the existing entries ignoring
 // ASCII case. An existing entry wins; a missing one keeps the given spelling.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,11 +24,12 @@ fs::path ChooseProgramFolder(const std::string& home_arg, const fs::path& exe_di
 // Resolve a documented relative path under root, case-insensitively.
 fs::path ResolvePath(const fs::path& root, std::string_view relative);
 
-// Reads a whole file; false when it cannot be opened or read. With
-// zeroPadding, that many zero bytes follow the contents in *out (and are
-// part of its size), so a parser may read a word past the end.
+// Reads a whole file; false when it cannot be opened or read, or when it is
+// larger than maxBytes (checked before anything is allocated: a file is
+// outside bytes, and its size is whatever someone put there).
+inline constexpr uint64_t kWholeFileLimit = uint64_t{1} << 30;
 bool ReadWholeFile(const fs::path& path, std::string* out, std::string* error = nullptr,
-                   size_t zeroPadding = 0);
+                   uint64_t maxBytes = kWholeFileLimit);
 // Writes a whole file through a temporary beside it and a rename, so a crash
 // or a full disk never leaves a half-written file behind.
 bool WriteWholeFileAtomic(const fs::path& path, std::string_view data, std::string* error = nullptr);

@@ -8,7 +8,7 @@ namespace tessaly {
 
 bool ReadFormulaFile(const std::string& path, std::string* text) {
   std::string content;
-  if (!ReadWholeFile(path, &content)) return false;
+  if (!ReadWholeFile(path, &content, nullptr, kMaxFormulaFileBytes)) return false;
   std::string bytes = Base64Decode(content);
   while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
   *text = DecodeAnsiFile(bytes);

@@ -67,5 +67,17 @@ TEST(AtomicWrite, ReplacesTheFileWhole) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST(WholeFile, ALimitRefusesALargerFileBeforeReadingIt) {
+  TempDir dir;
+  const auto p = dir.write("f.txt", "12345");
+  std::string error, text = "kept";
+  EXPECT_TRUE(ReadWholeFile(p, &text, &error, 5));
+  EXPECT_EQ(text, "12345");
+  text = "kept";
+  EXPECT_FALSE(ReadWholeFile(p, &text, &error, 4));
+  EXPECT_EQ(error, p.string() + " is larger than 4 bytes");
+  EXPECT_EQ(text, "kept");
+}
+
 }  // namespace
 }  // namespace tessaly

@@ -8,6 +8,7 @@
 #include "base/base64.h"
 #include "base/prompter.h"
 #include "base/textcodec.h"
+#include "formula/formulafile.h"
 #include "formula/funcstr.h"
 #include "formula/tgs.h"
 #include "tests/formula/bars.h"
@@ -166,6 +167,11 @@ TEST_F(FormulaFile, MissingFileAndTranslationErrors) {
   std::string bad = Write("bad.wfc", Base64Encode("X:C+;"));
   EXPECT_FALSE(gs.loadprogram(bad, ""));
   EXPECT_EQ(testing::Join(prompter.texts()), "第 1 行:运算符不配匹!\n");
+
+  // A file far beyond any formula is refused unread, as an unusable file.
+  std::string huge = Write("huge.wfc", std::string(kMaxFormulaFileBytes + 1, 'A'));
+  EXPECT_FALSE(gs.loadprogram(huge, ""));
+  EXPECT_EQ(gs.FErrorString, "公式文件: " + huge + " 不存在!");
 }
 
 }  // namespace

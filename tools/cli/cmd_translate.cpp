@@ -14,11 +14,6 @@
 namespace tessaly::cli {
 namespace {
 
-// A formula file is a few kilobytes of base64 text; a translated program
-// holds at most TGS::kMaxSteps steps. Anything far larger is not a formula
-// file and is refused before it is read into memory.
-constexpr uintmax_t kMaxFormulaFileBytes = 4u << 20;
-
 int Translate(const std::vector<std::string>& args) {
   Options o;
   if (!o.parse(args, {"text", "formula-file", "catalog"})) return Fail(o.error());
