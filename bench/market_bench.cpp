@@ -86,7 +86,7 @@ void BM_LoadAndFoldAll(benchmark::State& state) {
   }
   const double fileMiB = static_cast<double>(fs::file_size(p)) / (1024.0 * 1024.0);
   state.counters["heap_MiB"] = kept;
-  state.counters["bound_MiB"] = 3 * fileMiB + 50;
+  state.counters["bound_MiB"] = tessaly::kLoadBoundFileFactor * fileMiB + tessaly::kLoadBoundSlackMb;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(p)));
 }
 BENCHMARK(BM_LoadAndFoldAll)->Arg(600000)->Arg(1500000)->Arg(6000000)->Unit(benchmark::kMillisecond)->UseRealTime();

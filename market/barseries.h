@@ -35,6 +35,8 @@ class BarStore {
   // with one large page: a big load then takes a few hundred page faults
   // instead of a hundred thousand.
   static constexpr size_t kChunkBytes = size_t{2} << 20;
+  // What a good line's bar costs in the store.
+  static constexpr size_t kBarBytes = 56;
 
   size_t rows() const { return rows_; }
 
@@ -94,7 +96,7 @@ class BarStore {
     int32_t Srq, Ssj;
     double v[6];  // open, high, low, close, volume, amount
   };
-  static_assert(sizeof(Stored) == 56);
+  static_assert(sizeof(Stored) == kBarBytes);
   static constexpr size_t kChunk = kChunkBytes / sizeof(Stored);  // 37 449 bars
 
   struct Free {

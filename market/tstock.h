@@ -38,6 +38,16 @@ class Prompter;
 
 inline constexpr int kPeriodTableCount = 13;  // wsmin1 .. wsMonth
 
+// The memory a loaded and revealed file takes. An exported one-minute file
+// stays within 3 x its size + 50 MB: its bars share the entries of the
+// longer periods. No file costs more than kMostBytesPerBar a bar line beyond
+// those 50 MB, whatever it holds: a bar's numbers and one entry in every table, as
+// when each bar of a file of short lines opens a new period everywhere (the
+// minute tables of a daily file). Blank lines and bad lines cost no entry.
+inline constexpr size_t kMostBytesPerBar = BarStore::kBarBytes + kPeriodTableCount * sizeof(BarTable::Entry);
+inline constexpr double kLoadBoundFileFactor = 3;
+inline constexpr double kLoadBoundSlackMb = 50;
+
 class Tstock {
  public:
   Tstock();

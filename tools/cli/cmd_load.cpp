@@ -1,7 +1,8 @@
 // tessaly-cli load: loads a quote file the way a fresh training run does,
 // revealing COUNT rows (all by default), and reports the time it took,
-// the table sizes and the process's peak memory. For checking load speed
-// and memory on large files.
+// the table sizes and the process's peak memory against the load's bound
+// (exit 1 when it was passed). For checking load speed and memory on large
+// files.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -43,7 +44,21 @@ int Load(const std::vector<std::string>& args) {
   std::printf("load and fold: %.1f ms (%.1f MB/s)\n", ms, fileMb / (ms / 1000.0));
   for (int i = 0; i < kPeriodTableCount; ++i)
     std::printf("  %-8s %zu\n", WeekStyleText(static_cast<TWeekStyle>(i)), stock.DMP[static_cast<size_t>(i)].value.size());
-  std::printf("peak memory: %.1f MB (limit 3 x file + 50 MB = %.1f MB)\n", peakMb, 3 * fileMb + 50);
+  // Two bounds: 3 x the file holds for exported one-minute files; the cost of
+  // bars that each open a new period in every table holds for any file. The
+  // report says which of them the load kept, and a load beyond both fails.
+  const double exportMb = kLoadBoundSlackMb + kLoadBoundFileFactor * fileMb;
+  const double anyMb =
+      kLoadBoundSlackMb + static_cast<double>(kMostBytesPerBar) * stock.fcount / (1024.0 * 1024.0);
+  std::printf("peak memory: %.1f MB (%s 3 x file + 50 MB = %.1f MB", peakMb, peakMb <= exportMb ? "within" : "above",
+              exportMb);
+  if (peakMb > exportMb)
+    std::printf(", %s 50 MB + %zu bytes a bar = %.1f MB", peakMb <= anyMb ? "within" : "above", kMostBytesPerBar, anyMb);
+  std::printf(")\n");
+  if (peakMb > exportMb && peakMb > anyMb) {
+    std::fprintf(stderr, "tessaly-cli: the load took more memory than its bound\n");
+    return 1;
+  }
   return 0;
 }
 
