@@ -4,6 +4,7 @@
 
 #include "base/prompter.h"
 #include "chart/tgp.h"
+#include "formula/barfeed.h"
 #include "market/showbars.h"
 
 namespace tessaly {
@@ -28,15 +29,16 @@ bool ShowBars(TGP& chart, const Tstock& stock, int revealPhase, double* realClos
   }
   chart.SetZhouQi(period);
   chart.SetShowBar3d(false);
-  chart.AddALL("date", bars.date.data(), n, false);
-  chart.AddALL("time", bars.time.data(), n, false);
-  chart.AddALL("open", bars.open.data(), n, false);
-  chart.AddALL("high", bars.high.data(), n, false);
-  chart.AddALL("low", bars.low.data(), n, false);
-  chart.AddALL("close", bars.close.data(), n, false);
-  chart.AddALL("amount", bars.amount.data(), n, false);
+  // The last series repaints, with the chart's own painting flag back. The
+  // series share one count, so the store refuses the first when it refuses
+  // any; the flag is given back either way.
+  const bool fed = FeedEachSeries(ColumnsOf(bars), [&chart, locked](const char* name, const double* values,
+                                                                    int count, bool last) {
+    if (last) chart.FLock = locked;
+    return chart.AddALL(name, values, count, last);
+  });
   chart.FLock = locked;
-  return chart.AddALL("vol", bars.vol.data(), n, true);
+  return fed;
 }
 
 bool RedrawChart(TGP& chart, const Tstock& stock, int revealPhase, Prompter* prompter,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chart/chartwindow.h"
+#include "formula/barfeed.h"
 
 namespace tessaly::testing {
 
@@ -48,15 +49,7 @@ inline Bars WaveBars(int n, double base = 20) {
 // Feeds the eight series into a window that owns its data.
 inline void Feed(ChartWindow& w, const Bars& b) {
   w.ClearSeries();
-  const int n = b.size();
-  w.AddAll("date", b.date.data(), n);
-  w.AddAll("time", b.time.data(), n);
-  w.AddAll("open", b.open.data(), n);
-  w.AddAll("high", b.high.data(), n);
-  w.AddAll("low", b.low.data(), n);
-  w.AddAll("close", b.close.data(), n);
-  w.AddAll("amount", b.amount.data(), n);
-  w.AddAll("vol", b.vol.data(), n);
+  FeedBars(w, ColumnsOf(b));
 }
 
 inline bool Same(QRgb a, const QColor& c) { return (a & 0xFFFFFF) == (c.rgb() & 0xFFFFFF); }

@@ -8,6 +8,7 @@
 #include "base/prompter.h"
 #include "chart/replayfeed.h"
 #include "chart/tgp.h"
+#include "formula/barfeed.h"
 #include "formula/formulafile.h"
 #include "market/samplegen.h"
 #include "market/tstock.h"
@@ -31,15 +32,9 @@ std::unique_ptr<TGP> FormChart(int width, int height) {
 void FeedChart(TGP& gp, const Bars& b) {
   gp.BeginUpdate();
   gp.K_Main->ClearSeries();
-  const int n = b.size();
-  gp.AddALL("date", b.date.data(), n, false);
-  gp.AddALL("time", b.time.data(), n, false);
-  gp.AddALL("open", b.open.data(), n, false);
-  gp.AddALL("high", b.high.data(), n, false);
-  gp.AddALL("low", b.low.data(), n, false);
-  gp.AddALL("close", b.close.data(), n, false);
-  gp.AddALL("amount", b.amount.data(), n, false);
-  gp.AddALL("vol", b.vol.data(), n, true);
+  FeedEachSeries(ColumnsOf(b), [&gp](const char* name, const double* values, int count, bool last) {
+    return gp.AddALL(name, values, count, last);
+  });
   gp.EndUpdate();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/barfeed.h"
 #include "formula/tgs.h"
 
 namespace tessaly::testing {
@@ -44,19 +45,8 @@ inline Bars WaveBars(int n) {
   return b;
 }
 
-inline void Feed(TGS& gs, const Bars& b) {
-  auto add = [&](const char* name, const std::vector<double>& v) {
-    gs.AddAll(name, v.data(), static_cast<int>(v.size()));
-  };
-  add("date", b.date);
-  add("time", b.time);
-  add("open", b.open);
-  add("high", b.high);
-  add("low", b.low);
-  add("close", b.close);
-  add("vol", b.vol);
-  add("amount", b.amount);
-}
+// The eight series as every host feeds them; the vectors share one length.
+inline void Feed(TGS& gs, const Bars& b) { FeedBars(gs, ColumnsOf(b)); }
 
 inline std::vector<double> Values(const Tbian* b) {
   if (b == nullptr) return {};

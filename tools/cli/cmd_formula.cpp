@@ -13,6 +13,7 @@
 #include "base/cformat.h"
 #include "base/emptyvalue.h"
 #include "base/prompter.h"
+#include "formula/barfeed.h"
 #include "formula/funcstr.h"
 #include "formula/tgs.h"
 #include "market/showbars.h"
@@ -125,13 +126,8 @@ int Formula(const std::vector<std::string>& args) {
 
   TGS gs;
   const int n = static_cast<int>(bars.size());
-  const std::pair<const char*, const std::vector<double>*> feed[] = {
-      {"date", &bars.date}, {"time", &bars.time}, {"open", &bars.open}, {"high", &bars.high},
-      {"low", &bars.low},   {"close", &bars.close}, {"vol", &bars.vol},  {"amount", &bars.amount}};
-  for (const auto& [name, values] : feed) {
-    if (gs.AddAll(name, values->data(), n) == nullptr) {
-      return Fail(gs.FErrorString + " (" + std::to_string(n) + " bars of " + WeekStyleText(*period) + ")");
-    }
+  if (!FeedBars(gs, ColumnsOf(bars))) {
+    return Fail(gs.FErrorString + " (" + std::to_string(n) + " bars of " + WeekStyleText(*period) + ")");
   }
   gs.ZhouQi = static_cast<uint8_t>(Ord(*period));
 
@@ -149,22 +145,12 @@ int Formula(const std::vector<std::string>& args) {
     }
     loaded = gs.SetProgText(text, params);
   }
-  if (gs.pg1.empty()) {
-    if (!loaded) {
-      std::fprintf(stderr, "%s\n", gs.FErrorString.c_str());
-      return 1;
-    }
-  } else {
-    // Loading clears the instrument texts; run again the way the chart
-    // does once it has named the window.
-    std::string code = std::filesystem::path(stock.fileName).stem().string();
-    gs.StkLabel = code;
-    gs.StkName = code;
-    gs.Week = WeekStyleText(*period);
-    if (!gs.Run(params)) {
-      std::fprintf(stderr, "%s\n", gs.FErrorString.c_str());
-      return 1;
-    }
+  // Loading ran the program once, before the window was named; it runs again
+  // the way the chart does once it has named the window.
+  const std::string code = std::filesystem::path(stock.fileName).stem().string();
+  if ((!loaded && gs.pg1.empty()) || !RunOverBars(gs, WindowTitle{code, code, WeekStyleText(*period)}, params)) {
+    std::fprintf(stderr, "%s\n", gs.FErrorString.c_str());
+    return 1;
   }
 
   std::vector<OutputLine> lines = CollectLines(gs, n);
