@@ -14,6 +14,11 @@ void Tstock::Setlastrow(int32_t v) {
   Flastrow = (v > 0 && v > startrow) ? v : startrow;
 }
 
+void Tstock::RestoreWindow(int32_t start, int32_t last) {
+  startrow = start < 0 ? 0 : start;
+  Setlastrow(last);
+}
+
 bool Tstock::Next(Price* out) {
   if (fcount == 0 || nIndex == fcount - 1) return false;
   if (nIndex < 0 || nIndex > fcount - 1) {

@@ -90,6 +90,9 @@ class Tstock {
   // --- Replay cursor -------------------------------------------------------
   int32_t lastrow() const { return Flastrow; }
   void Setlastrow(int32_t v);
+  // The window a following loaddata restores (a saved start row and last
+  // row): startrow = max(start, 0), then Setlastrow(last).
+  void RestoreWindow(int32_t start, int32_t last);
   // Reveal the next base bar (into *out when given); false when nothing was
   // revealed.
   bool Next(Price* out = nullptr);
