@@ -54,7 +54,12 @@ bool Tstock::readAndParse() {
   // The tables name rows of the series: they go with it.
   if (read.replaced) ClearPeriodTables();
   fcount = static_cast<int32_t>(Fp.size());
-  if (!ok) return false;
+  if (!ok) {
+    // A file opened but not read whole leaves an empty series behind, and
+    // the window goes with it.
+    if (read.replaced) nIndex = startrow = Flastrow = 0;
+    return false;
+  }
   if (read.firstBadRow >= 0) reportBadLine(static_cast<int>(read.firstBadRow));
   return true;
 }
@@ -74,8 +79,20 @@ bool Tstock::loaddata() {
     if (0 <= startrow && startrow <= Flastrow && Flastrow <= fcount - 1) {
       foldRange(startrow, Flastrow);
       nIndex = Flastrow;
+      return true;
     }
-    return true;
+    // The saved window names rows this file does not have (another
+    // instrument's window, or the file got shorter). Neither the tables of
+    // the instrument before nor a window clipped to this file would be the
+    // replay that was saved: nothing stays loaded, and the caller starts a
+    // fresh run instead.
+    loadError = "the saved replay window, rows " + std::to_string(startrow) + " .. " + std::to_string(Flastrow) +
+                ", does not fit " + fileName + " (" + std::to_string(fcount) + " bars)";
+    ClearPeriodTables();
+    Fp.clear();
+    fcount = 0;
+    nIndex = startrow = Flastrow = 0;
+    return false;
   });
 }
 

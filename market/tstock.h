@@ -61,11 +61,16 @@ class Tstock {
   // --- Loading -----------------------------------------------------------
   // Both read `fileName` (quotefile.h), drop the exporter's footer and
   // parse every line into Fp. False (with loadError) when the file cannot
-  // be read or memory runs out; the series is then left as it was.
+  // be opened (the instrument before stays loaded, series and tables), or
+  // cannot be read whole or memory runs out (nothing stays loaded: an empty
+  // series, empty tables, the window at row 0).
   //
   // loaddata restores a saved window: the caller sets startrow and the last
   // row first; when they fit the file the window is folded and nIndex set.
-  // Otherwise the tables are emptied: they would name rows of the old file.
+  // Otherwise it fails and nothing stays loaded: the tables of the
+  // instrument before would name rows of another file, and a window clipped
+  // to this one is not the replay that was saved. The caller starts a fresh
+  // run (sjload) instead.
   bool loaddata();
   // sjload starts a fresh run: start row 0 (sequential) or random, the last
   // row FQSCount rows further (clipped to the file), the window folded.

@@ -1,6 +1,7 @@
 // The period tables and the replay cursor that reveals bars one by one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "base/emptyvalue.h"
@@ -178,6 +179,69 @@ TEST_F(CursorTest, TablesAlwaysHoldTheFoldOfTheRevealedWindow) {
     ASSERT_EQ(AllTables(s), AllTables(ref)) << "after operation " << i;
     ASSERT_EQ(s.nIndex, s.lastrow());
   }
+}
+
+// A restored window either fits the new file, and the tables are the fold
+// of that window of the new file, or the load fails and nothing stays
+// loaded: never the tables of the instrument before with the new file's
+// bars, never a success whose window names rows the file does not have.
+TEST_F(CursorTest, RestoringAWindowLoadsTheNewFilesTablesOrNothing) {
+  struct Row {
+    int line;
+    std::string text;
+    int32_t start, last;
+    bool fits;
+  };
+  const Row rows[] = {
+      {__LINE__, Days(20231201, 10), 2, 6, true},
+      {__LINE__, Days(20231201, 10), 0, 9, true},
+      {__LINE__, Days(20231201, 10), 0, 15, false},   // the old instrument's window
+      {__LINE__, Days(20231201, 10), 12, 15, false},  // starts past the end
+      {__LINE__, Days(20231201, 1), 0, 1, false},
+      {__LINE__, "", 0, 0, false},  // no bars at all
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    Load(Days(20231101, 20), 15);  // the instrument before, window 0 .. 15
+    ASSERT_EQ(s.table(W::wsDay)->value.size(), 16u);
+    s.fileName = dir.write("other.TXT", r.text).string();
+    s.startrow = r.start;
+    s.Setlastrow(r.last);
+    ASSERT_EQ(s.loaddata(), r.fits) << s.loadError;
+    if (r.fits) {
+      Tstock fresh;  // the same window by a fresh load's random start
+      fresh.fileName = s.fileName;
+      fresh.FQSMS = 1;
+      fresh.FQSCount = r.last - r.start;
+      fresh.randomRow = [&r](int32_t) { return r.start; };
+      ASSERT_TRUE(fresh.sjload());
+      EXPECT_EQ(AllTables(s), AllTables(fresh));
+      EXPECT_EQ(s.nIndex, r.last);
+      continue;
+    }
+    EXPECT_NE(s.loadError.find("does not fit"), std::string::npos) << s.loadError;
+    EXPECT_EQ(s.fcount, 0);
+    EXPECT_EQ(s.Fp.size(), 0u);
+    for (int i = 0; i < kPeriodTableCount; ++i) EXPECT_TRUE(s.table(W(i))->value.empty()) << WeekStyleName(W(i));
+    EXPECT_EQ(s.nIndex, 0);
+    EXPECT_EQ(s.lastrow(), 0);
+    EXPECT_FALSE(s.Next());
+    ShownBars shown;
+    EXPECT_FALSE(ShowBars(s, W::wsDay, 1, &shown));
+    // The caller's way on: a fresh run of the same file.
+    s.FQSMS = 0;
+    ASSERT_TRUE(s.sjload());
+    EXPECT_EQ(s.fcount, static_cast<int32_t>(std::count(r.text.begin(), r.text.end(), '\n')));
+  }
+
+  // A file that cannot be opened replaces nothing: the instrument before
+  // stays loaded whole.
+  Load(Days(20231101, 20), 15);
+  const std::string before = AllTables(s);
+  s.fileName = (dir.path() / "missing.TXT").string();
+  EXPECT_FALSE(s.loaddata());
+  EXPECT_EQ(s.fcount, 20);
+  EXPECT_EQ(AllTables(s), before);
 }
 
 TEST_F(CursorTest, ReCalFoldsFromTheFirstRow) {
