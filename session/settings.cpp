@@ -11,9 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The char interface needs no conversion library: the file is UTF-8 and
-// is checked to be so before SimpleIni sees it.
+// Used header-only: the char interface needs no conversion library (the
+// file is UTF-8 and is checked to be so before SimpleIni sees it), and the
+// packaged header keeps its template bodies behind SI_IMPLEMENTATION. This
+// is the only file that includes it.
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <cerrno>
