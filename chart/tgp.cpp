@@ -169,6 +169,12 @@ std::filesystem::path TGP::FormulaPath(const std::string& name) const {
 
 void TGP::SetProgramFolder(const std::filesystem::path& folder) {
   FProgramFolder = folder;
+  // Every window reads its market-index files there; the companions a
+  // formula reference makes later take it from the window that makes them.
+  const std::string home = folder.string();
+  for (auto& w : GS) w->FHomeDir = home;
+  FS_Main->FHomeDir = home;
+  FS_VOL->FHomeDir = home;
   if (!folder.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(ResolvePath(folder, "temp"), ec);

@@ -210,7 +210,9 @@ class TGP : public QWidget {
   const QFont& ChartFontBase() const { return FFont; }
   void SetChartFont(const QFont& f, TColor colour);
   TColor FontColor() const { return FFontColor; }
-  // The program folder: formula files under set\, pictures of drawbmp.
+  // The program folder: formula files under set\, pictures of drawbmp, and
+  // every window's market-index files (its FHomeDir). Unset, all of them
+  // resolve against the working directory.
   const std::filesystem::path& ProgramFolder() const { return FProgramFolder; }
   void SetProgramFolder(const std::filesystem::path& folder);
 

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "base/binaryio.h"
 #include "base/emptyvalue.h"
 #include "base/prompter.h"
 #include "chart/replayfeed.h"
@@ -40,6 +41,29 @@ void FeedChart(TGP& gp, const Bars& b) {
 
 double Last(TGP& gp, const char* name) { return gp.K_Main->GetLast(name); }
 
+// A market-index file of `records` days whose closes are base, base + 1, ...
+std::string IndexFile(int records, int base) {
+  BinaryWriter w;
+  for (int j = 0; j < records; ++j) {
+    w.i32(20240101 + j);
+    for (int k = 0; k < 4; ++k) w.i32((base + j) * 100);
+    w.f32(1);
+    w.i32(100);
+    w.u16(0);
+    w.u16(0);
+  }
+  return std::string(w.data().begin(), w.data().end());
+}
+
+// The working directory for one scope.
+struct WorkingDirectory {
+  explicit WorkingDirectory(const std::filesystem::path& dir) : saved(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(saved); }
+  std::filesystem::path saved;
+};
+
 }  // namespace
 
 class TestTGP : public QObject {
@@ -67,6 +91,7 @@ class TestTGP : public QObject {
   void redrawWithoutData();
   void cacheShowsTheStack();
   void timeSharePaint();
+  void marketIndexFromTheProgramFolder();
 };
 
 void TestTGP::construction() {
@@ -494,6 +519,34 @@ void TestTGP::timeSharePaint() {
   QCOMPARE(gp->FS_VOL->FRect.Top, 300);  // no title in the volume window
   QCOMPARE(gp->GetLast("close"), close.back());
   QVERIFY(Same(gp->Cache().pixel(300, 300), QColor(128, 0, 0)));
+}
+
+// The market-index series come from the program folder the chart was
+// given, in every window, and in the companions a window makes later; the
+// working directory holds another file that must not be read.
+void TestTGP::marketIndexFromTheProgramFolder() {
+  TempDir home, elsewhere;
+  constexpr int n = 40;
+  home.write("399001.bin", IndexFile(n, 3000));
+  elsewhere.write("399001.bin", IndexFile(n, 9000));
+  WorkingDirectory cwd(elsewhere.path());
+  auto gp = FormChart(470, 300);
+  gp->SetProgramFolder(home.path());
+  const Bars bars = WaveBars(n);
+  FeedChart(*gp, bars);
+  gp->Fs_AddALL("close", bars.close.data(), n, true);
+  auto lastIndexClose = [](ChartWindow& w) {
+    const Tbian* c = w.check("indexc");
+    return c != nullptr && c->len > 0 ? c->value[c->len - 1] : kEmptyValue;
+  };
+  for (int i = -2; i < TGP::kWindows; ++i) {
+    QVERIFY2(lastIndexClose(*gp->WindowAt(i)) == 3000 + n - 1, qPrintable(QString("window %1").arg(i)));
+  }
+  ChartWindow later(*gp->GS[2]);
+  QCOMPARE(lastIndexClose(later), double(3000 + n - 1));
+  // A window's formula reads the same series.
+  QVERIFY(gp->SetWFCString(1, "X:INDEXC;"));
+  QCOMPARE(gp->GS[1]->check("x")->value[n - 1], double(3000 + n - 1));
 }
 
 QTEST_MAIN(TestTGP)
