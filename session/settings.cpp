@@ -248,6 +248,11 @@ bool UpdateIni(const fs::path& path, const std::string& user, const std::vector<
     if (error) *error = "cannot format " + path.string();
     return false;
   }
+  if (out.size() > kSettingsFileLimit) {
+    if (error) *error = "settings not saved: " + path.string() + " would be larger than " +
+                        std::to_string(kSettingsFileLimit) + " bytes";
+    return false;
+  }
   const char* password = ini.GetValue(kSystemSection, "密码", "");
   return WriteIniFile(path, out, password && *password, error);
 }

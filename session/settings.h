@@ -12,9 +12,10 @@
 // a settings file.
 //
 // Invariants of the file this code writes:
-// - it is valid UTF-8 and at most kSettingsFileLimit bytes as far as our
-//   keys go (a value that is not UTF-8, or holds a line break, is refused:
-//   a line break would let a box text write keys of its own);
+// - it is valid UTF-8 of at most kSettingsFileLimit bytes, so it always
+//   reads back: a value that is not one line of UTF-8 text is refused (a
+//   line break would let a box text write keys of its own), and so is a
+//   save that would outgrow the limit; a UTF-8 signature is kept;
 // - section "系统设置" holds the remembered login (名称, 密码, 记住密码),
 //   which the login code writes; while 密码 is not empty the file is
 //   readable by its owner only (0600), from the moment the temporary file

@@ -128,6 +128,17 @@ TEST(CodeTable, CountsThatDoNotFitTheFileAreRefused) {
   }
 }
 
+TEST(CodeTable, UsesAtMost63961Records) {
+  TempDir home;
+  // One record more than is used, as zero bytes of a sparse file.
+  const auto file = home.write("Winbase.dat", TableBytes(static_cast<int32_t>(kMaxCodeRecords + 1), {}));
+  std::filesystem::resize_file(file, 8 + (kMaxCodeRecords + 1) * TStockinfo::kSize);
+  CodeTable t;
+  std::string error;
+  ASSERT_TRUE(LoadCodeTable(file, &t, &error)) << error;
+  EXPECT_EQ(t.records.size(), 63961u);
+}
+
 TEST(CodeTable, FindStockInfoTakesTheFirstRecordOfTheCodeBelowMark5) {
   TempDir home;
   std::vector<Rec> recs = {{"600000", "浦发银行", "PFYH", 1, 1, 5},  // FMARK 5: not an instrument record

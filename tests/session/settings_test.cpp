@@ -228,6 +228,11 @@ TEST(Settings, CapitalIsWrittenAloneAndAtOnce) {
   ASSERT_TRUE(SaveCapital(ini, kUser, "25000", &error)) << error;
   EXPECT_EQ(ReadText(ini), "[vxqalice]\n初始资金=25000\n股票代码=600000\n");
 
+  // A UTF-8 signature is read past and kept.
+  const auto bom = home.write("bom/config.ini", "\xEF\xBB\xBF[vxqalice]\n股票代码=000001\n");
+  ASSERT_TRUE(SaveCapital(bom, kUser, "3000", &error)) << error;
+  EXPECT_EQ(ReadText(bom), "\xEF\xBB\xBF[vxqalice]\n股票代码=000001\n初始资金=3000\n");
+
   TempDir fresh;
   ASSERT_TRUE(SaveCapital(fresh.path() / "config.ini", kUser, "8000", &error)) << error;
   EXPECT_EQ(ReadText(fresh.path() / "config.ini"), "[vxqalice]\n初始资金=8000\n");
@@ -294,7 +299,9 @@ TEST(Settings, RefusesWhatWouldNotReadBackAndLeavesTheFileAlone) {
                        Row{__LINE__, " vxqa", "600000"}, Row{__LINE__, "vxqa\n", "600000"},
                        // A box text must not write keys of its own.
                        Row{__LINE__, kUser, "600000\n[系统设置]\n密码=FFFF"},
-                       Row{__LINE__, kUser, "\xb9\xc9"}}) {
+                       Row{__LINE__, kUser, "\xb9\xc9"},
+                       // The file would no longer read back.
+                       Row{__LINE__, kUser, std::string(kSettingsFileLimit, '6')}}) {
     SCOPED_TRACE(r.line);
     Settings s;
     s.code = r.code;
