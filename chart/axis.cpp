@@ -42,7 +42,7 @@ void ComputeRange(RenderPass& r, const std::vector<LineEntry>& entries) {
   const bool known = !IsEmptyValue(p);
   if (IsTimeSharePrice(r) && w.FsAll && known) mx = mn = p;
 
-  auto take = [&](const Operand& o) {
+  auto take = [&](const DrawOperand& o) {
     if (!o.ok) return;
     if (!o.IsSeries()) {
       if (!IsEmptyValue(o.constant)) {
@@ -61,12 +61,12 @@ void ComputeRange(RenderPass& r, const std::vector<LineEntry>& entries) {
   };
   for (const LineEntry& e : entries) {
     if (e.HasOption("nodraw")) continue;
-    for (size_t a : RangeArguments(e.kind)) take(ResolveOperand(w, e.Arg(a)));
+    for (size_t a : RangeArguments(e.kind)) take(ResolveDrawOperand(w, e.Arg(a)));
   }
   if (!r.timeShare && (w.showk == 1 || (w.showk == -1 && w.Main))) {
     for (const char* price : {"open", "close", "high", "low"}) {
       if (const Tbian* s = w.check(price)) {
-        Operand o;
+        DrawOperand o;
         o.series = s;
         o.ok = true;
         take(o);

@@ -26,7 +26,7 @@ void LevelBar(RenderPass& r, int i, double v1, double v2, const QColor& c) {
 
 void DrawBand(RenderPass& r, const LineEntry& e) {
   ChartWindow& w = r.w;
-  const Operand a = ResolveOperand(w, e.Arg(0)), b = ResolveOperand(w, e.Arg(2));
+  const DrawOperand a = ResolveDrawOperand(w, e.Arg(0)), b = ResolveDrawOperand(w, e.Arg(2));
   if (!a.ok || !b.ok) return;
   const QColor above = ColourOfArgument(e.Arg(1), &w.ls), below = ColourOfArgument(e.Arg(3), &w.ls);
   const WindowScale& g = r.g;
@@ -79,7 +79,7 @@ void DrawBand(RenderPass& r, const LineEntry& e) {
 }
 
 void DrawTower(RenderPass& r, const LineEntry& e) {
-  const Operand x = ResolveOperand(r.w, e.Arg(0));
+  const DrawOperand x = ResolveDrawOperand(r.w, e.Arg(0));
   if (!x.ok) return;
   const WindowScale& g = r.g;
   const QColor red(255, 0, 0), green(0, 255, 0);
@@ -99,7 +99,7 @@ void DrawTower(RenderPass& r, const LineEntry& e) {
 }
 
 void DrawBtx(RenderPass& r, const LineEntry& e) {
-  const Operand x = ResolveOperand(r.w, e.Arg(0));
+  const DrawOperand x = ResolveDrawOperand(r.w, e.Arg(0));
   if (!x.ok) return;
   const WindowScale& g = r.g;
   for (int i = std::max(g.nLeft, 4); i < g.nRight; ++i) {

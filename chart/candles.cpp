@@ -30,8 +30,8 @@ void SplitMarks(RenderPass& r) {
 
 void DrawCandles(RenderPass& r, const LineEntry& e) {
   ChartWindow& w = r.w;
-  const Operand high = ResolveOperand(w, e.Arg(0)), open = ResolveOperand(w, e.Arg(1)),
-                low = ResolveOperand(w, e.Arg(2)), close = ResolveOperand(w, e.Arg(3));
+  const DrawOperand high = ResolveDrawOperand(w, e.Arg(0)), open = ResolveDrawOperand(w, e.Arg(1)),
+                low = ResolveDrawOperand(w, e.Arg(2)), close = ResolveDrawOperand(w, e.Arg(3));
   if (!high.IsSeries() || !open.IsSeries() || !low.IsSeries() || !close.IsSeries()) return;
   const WindowScale& g = r.g;
   const int pw = r.Pw();

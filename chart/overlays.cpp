@@ -45,7 +45,7 @@ std::vector<double> CentredExtremes(const std::vector<double>& values, int radiu
 void DrawTitleValue(RenderPass& r, const LineEntry& e, const EntryPen& pen) {
   if (!HasTitleValue(e.kind) || r.titleX >= r.g.width) return;
   const std::string& name = e.Arg(0);
-  const Operand o = ResolveOperand(r.w, name);
+  const DrawOperand o = ResolveDrawOperand(r.w, name);
   if (!o.ok) return;
   const int bar = r.cursorBar >= 0 ? r.cursorBar : r.g.nRight - 1;
   const double v = o.At(bar), before = bar > 0 ? o.At(bar - 1) : kEmptyValue;

@@ -42,7 +42,7 @@ bool IntegerArgument(ChartWindow& w, const std::string& text, long long* out) {
   return true;
 }
 
-bool AnyVisible(RenderPass& r, const Operand& cond) {
+bool AnyVisible(RenderPass& r, const DrawOperand& cond) {
   if (!cond.ok) return false;
   if (!cond.IsSeries()) return cond.constant == 1;
   for (int i = r.g.nLeft; i < r.g.nRight; ++i) {
@@ -53,16 +53,16 @@ bool AnyVisible(RenderPass& r, const Operand& cond) {
 
 void Icons(RenderPass& r, const LineEntry& e, bool bitmap) {
   ChartWindow& w = r.w;
-  const Operand cond = ResolveOperand(w, e.Arg(0)), price = ResolveOperand(w, e.Arg(1));
+  const DrawOperand cond = ResolveDrawOperand(w, e.Arg(0)), price = ResolveDrawOperand(w, e.Arg(1));
   if (!cond.ok || !price.ok) return;
   const WindowScale& g = r.g;
   const QImage* picture = nullptr;
-  Operand number;
+  DrawOperand number;
   if (bitmap) {
     picture = &Picture(r, "signals\\" + Unquoted(e.Arg(2)) + ".bmp");
     if (picture->isNull()) return;
   } else {
-    number = ResolveOperand(w, e.Arg(2));
+    number = ResolveDrawOperand(w, e.Arg(2));
     if (!number.ok) return;
   }
   for (int i = g.nLeft; i < g.nRight; ++i) {
@@ -82,12 +82,12 @@ void Icons(RenderPass& r, const LineEntry& e, bool bitmap) {
 
 void Background(RenderPass& r, const LineEntry& e) {
   ChartWindow& w = r.w;
-  if (!AnyVisible(r, ResolveOperand(w, e.Arg(0)))) return;
+  if (!AnyVisible(r, ResolveDrawOperand(w, e.Arg(0)))) return;
   const WindowScale& g = r.g;
   long long c1 = 0, c2 = 0;
   const QRect plot(g.Ls, g.T, g.PlotWidth(), g.PlotHeight());
   if (IntegerArgument(w, e.Arg(1), &c1) && IntegerArgument(w, e.Arg(2), &c2) && c1 != 0 && c2 != 0) {
-    const bool across = LastVisible(r, ResolveOperand(w, e.Arg(3))) == 1;
+    const bool across = LastVisible(r, ResolveDrawOperand(w, e.Arg(3))) == 1;
     FillGradient(r.p, plot, ToQColor(static_cast<TColor>(c1)), ToQColor(static_cast<TColor>(c2)),
                  across ? BackStyle::wLeft : BackStyle::wTop);
     return;
@@ -101,7 +101,7 @@ void RectRel(RenderPass& r, const LineEntry& e) {
   const WindowScale& g = r.g;
   double v[4];
   for (int k = 0; k < 4; ++k) {
-    const Operand o = ResolveOperand(w, e.Arg(static_cast<size_t>(k)));
+    const DrawOperand o = ResolveDrawOperand(w, e.Arg(static_cast<size_t>(k)));
     if (!o.ok) return;
     v[k] = LastVisible(r, o);
     if (!std::isfinite(v[k]) || std::fabs(v[k]) > 1e6) return;

@@ -18,8 +18,18 @@
 
 namespace tessaly {
 
-// An argument of an entry: a series of the window or a constant.
-struct Operand {
+// An argument of a drawing entry as the painter reads it: a series of the
+// window or a constant. It is resolved by the engine's own rule
+// (ResolveOperand, formula/builtins/operand.h), so a drawing reads the
+// same value the formula computed with. It differs from the engine's
+// Operand in how it is read, for a reason: the painter reads bars by screen
+// position, which may lie outside a series (a result shorter than the
+// window's bars after a failed run, the cross-hair beyond the last bar), so
+// At is bounds-checked and reads the empty value there; and an argument
+// that resolves to nothing (ok false) is the empty value, which draws
+// nothing. The engine's operands always span the bars of the run and its
+// loops read them unchecked.
+struct DrawOperand {
   const Tbian* series = nullptr;
   double constant = kEmptyValue;
   bool ok = false;
@@ -31,9 +41,9 @@ struct Operand {
   }
 };
 
-// A number written in the entry is a constant; otherwise the window's series
-// lookup, then its named constants.
-Operand ResolveOperand(ChartWindow& w, const std::string& text);
+// The argument text of an entry by the engine's rule; an empty text is no
+// argument.
+DrawOperand ResolveDrawOperand(ChartWindow& w, const std::string& text);
 
 struct WindowRenderer::Caches {
   // Shading strips: one column per pixel of the body width, each column one
@@ -122,7 +132,7 @@ struct RenderPass {
 };
 
 // The value at the last visible bar; a constant shows itself.
-inline double LastVisible(const RenderPass& r, const Operand& o) {
+inline double LastVisible(const RenderPass& r, const DrawOperand& o) {
   return o.IsSeries() ? o.At(std::max(r.g.nRight - 1, 0)) : o.constant;
 }
 

@@ -9,9 +9,9 @@ namespace {
 
 void StickLine(RenderPass& r, const LineEntry& e) {
   ChartWindow& w = r.w;
-  const Operand cond = ResolveOperand(w, e.Arg(0)), p1 = ResolveOperand(w, e.Arg(1)),
-                p2 = ResolveOperand(w, e.Arg(2)), width = ResolveOperand(w, e.Arg(3)),
-                empty = ResolveOperand(w, e.Arg(4));
+  const DrawOperand cond = ResolveDrawOperand(w, e.Arg(0)), p1 = ResolveDrawOperand(w, e.Arg(1)),
+                p2 = ResolveDrawOperand(w, e.Arg(2)), width = ResolveDrawOperand(w, e.Arg(3)),
+                empty = ResolveDrawOperand(w, e.Arg(4));
   if (!cond.ok || !p1.ok || !p2.ok) return;
   const WindowScale& g = r.g;
   QPainter& p = r.p;
@@ -44,7 +44,7 @@ void StickLine(RenderPass& r, const LineEntry& e) {
 
 void StickBar(RenderPass& r, const LineEntry& e) {
   ChartWindow& w = r.w;
-  const Operand x = ResolveOperand(w, e.Arg(0)), y = ResolveOperand(w, e.Arg(1));
+  const DrawOperand x = ResolveDrawOperand(w, e.Arg(0)), y = ResolveDrawOperand(w, e.Arg(1));
   if (!x.ok || !y.ok) return;
   const QColor up = ColourOfName(e.Arg(2), &w.ls), down = ColourOfName(e.Arg(3), &w.ls);
   const WindowScale& g = r.g;
@@ -58,7 +58,7 @@ void StickBar(RenderPass& r, const LineEntry& e) {
 
 void PartLine(RenderPass& r, const LineEntry& e) {
   ChartWindow& w = r.w;
-  const Operand x = ResolveOperand(w, e.Arg(0));
+  const DrawOperand x = ResolveDrawOperand(w, e.Arg(0));
   if (!x.ok) return;
   const QColor up = ColourOfName(e.Arg(1), &w.ls), down = ColourOfName(e.Arg(2), &w.ls);
   const WindowScale& g = r.g;
@@ -79,7 +79,7 @@ void PartLine(RenderPass& r, const LineEntry& e) {
 
 void PloyLine(RenderPass& r, const LineEntry& e) {
   ChartWindow& w = r.w;
-  const Operand cond = ResolveOperand(w, e.Arg(0)), price = ResolveOperand(w, e.Arg(1));
+  const DrawOperand cond = ResolveDrawOperand(w, e.Arg(0)), price = ResolveDrawOperand(w, e.Arg(1));
   if (!cond.ok || !price.ok) return;
   const WindowScale& g = r.g;
   auto marked = [&](int i) {

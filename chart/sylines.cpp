@@ -25,7 +25,7 @@ Style StyleOf(const LineEntry& e) {
   return Style::kLine;
 }
 
-void Lines(RenderPass& r, const Operand& v) {
+void Lines(RenderPass& r, const DrawOperand& v) {
   const WindowScale& g = r.g;
   std::vector<QPoint> run;
   run.reserve(static_cast<size_t>(g.nRight - g.nLeft));
@@ -41,7 +41,7 @@ void Lines(RenderPass& r, const Operand& v) {
   r.Polyline(run, r.pen.colour);
 }
 
-void Sticks(RenderPass& r, const Operand& v, double threshold) {
+void Sticks(RenderPass& r, const DrawOperand& v, double threshold) {
   const WindowScale& g = r.g;
   const int base = g.Z0(threshold);
   r.p.setPen(QPen(r.pen.colour, r.pen.width, r.pen.style));
@@ -54,7 +54,7 @@ void Sticks(RenderPass& r, const Operand& v, double threshold) {
 
 // Colour bars from y(v) to Q: the shaded strip over the body width, or a
 // line at the centre.
-void ColourSticks(RenderPass& r, const Operand& v, bool fs) {
+void ColourSticks(RenderPass& r, const DrawOperand& v, bool fs) {
   const WindowScale& g = r.g;
   const bool shaded = r.w.KBar3d && g.P >= 2;
   const int q = g.Q();
@@ -76,7 +76,7 @@ void ColourSticks(RenderPass& r, const Operand& v, bool fs) {
   }
 }
 
-void VolSticks(RenderPass& r, const LineEntry& e, const Operand& v) {
+void VolSticks(RenderPass& r, const LineEntry& e, const DrawOperand& v) {
   ChartWindow& w = r.w;
   const Tbian* open = w.GetBian("open");
   const Tbian* close = w.GetBian("close");
@@ -145,7 +145,7 @@ void DrawSyline(RenderPass& r, const LineEntry& e) {
       return;
     }
   }
-  const Operand v = ResolveOperand(r.w, name);
+  const DrawOperand v = ResolveDrawOperand(r.w, name);
   if (!v.ok) return;
   switch (style) {
     case Style::kLine:

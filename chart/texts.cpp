@@ -24,8 +24,8 @@ std::string NumberText(double v) {
 // The fixed position of the _fix kinds: fractions of the plot.
 QPoint FixedPoint(RenderPass& r, const LineEntry& e) {
   const WindowScale& g = r.g;
-  const double fx = LastVisible(r, ResolveOperand(r.w, e.Arg(1)));
-  const double fy = LastVisible(r, ResolveOperand(r.w, e.Arg(2)));
+  const double fx = LastVisible(r, ResolveDrawOperand(r.w, e.Arg(1)));
+  const double fy = LastVisible(r, ResolveDrawOperand(r.w, e.Arg(2)));
   auto part = [](double span, double f) {
     double v = std::trunc(span * f);
     return std::isfinite(v) ? static_cast<int>(std::max(-1e6, std::min(v, 1e6))) : 0;
@@ -44,13 +44,13 @@ void DrawAligned(RenderPass& r, QPoint at, const QString& s, bool right) {
 void DrawTexts(RenderPass& r, const LineEntry& e) {
   ChartWindow& w = r.w;
   const WindowScale& g = r.g;
-  const Operand cond = ResolveOperand(w, e.Arg(0));
+  const DrawOperand cond = ResolveDrawOperand(w, e.Arg(0));
   if (e.kind == "drawtext" || e.kind == "drawnumber") {
-    const Operand price = ResolveOperand(w, e.Arg(1));
+    const DrawOperand price = ResolveDrawOperand(w, e.Arg(1));
     if (!cond.ok || !price.ok) return;
     const bool text = e.kind == "drawtext";
     const QString label = text ? Unquoted(e.Arg(2)) : QString();
-    const Operand number = text ? Operand() : ResolveOperand(w, e.Arg(2));
+    const DrawOperand number = text ? DrawOperand() : ResolveDrawOperand(w, e.Arg(2));
     if (!text && !number.ok) return;
     for (int i = g.nLeft; i < g.nRight; ++i) {
       if (cond.At(i) != 1) continue;
@@ -65,7 +65,7 @@ void DrawTexts(RenderPass& r, const LineEntry& e) {
     return;
   }
 
-  const bool right = LastVisible(r, ResolveOperand(w, e.Arg(3))) == 1;
+  const bool right = LastVisible(r, ResolveDrawOperand(w, e.Arg(3))) == 1;
   const QPoint at = FixedPoint(r, e);
   if (e.kind == "drawtext_fix") {
     if (!cond.ok) return;
@@ -80,7 +80,7 @@ void DrawTexts(RenderPass& r, const LineEntry& e) {
   }
 
   // drawnumber_fix
-  const Operand number = ResolveOperand(w, e.Arg(4));
+  const DrawOperand number = ResolveDrawOperand(w, e.Arg(4));
   if (!cond.ok) {
     w.FErrorString = "DRAWNUMBER_FIX(COND,X,Y,TYPE,NUMBER)中COND错误!";
     return;

@@ -7,6 +7,7 @@
 
 #include "base/cformat.h"
 #include "chart/renderpass.h"
+#include "formula/builtins/operand.h"
 
 namespace tessaly {
 namespace {
@@ -70,24 +71,14 @@ QFont ChartFont(const QFont& base, int pixelSize) {
   return f;
 }
 
-Operand ResolveOperand(ChartWindow& w, const std::string& text) {
-  Operand o;
-  double v = 0;
+DrawOperand ResolveDrawOperand(ChartWindow& w, const std::string& text) {
+  DrawOperand o;
   if (text.empty()) return o;
-  if (ParseNumber(text, &v)) {
-    o.constant = v;
-    o.ok = true;
-    return o;
-  }
-  if (const Tbian* s = w.check(text)) {
-    o.series = s;
-    o.ok = true;
-    return o;
-  }
-  if (w.teststr(text, &v)) {
-    o.constant = v;
-    o.ok = true;
-  }
+  Operand value;
+  if (!ResolveOperand(w, text, &value)) return o;
+  o.series = value.series;
+  if (value.series == nullptr) o.constant = value.constant;
+  o.ok = true;
   return o;
 }
 

@@ -10,6 +10,12 @@
 namespace tessaly {
 
 bool ResolveOperand(TGS& gs, const std::string& text, Operand* out) {
+  // A number is never looked up: "0.5" would otherwise be tried as the
+  // formula reference 0.LINE.
+  if (ParseNumber(text, &out->constant)) {
+    out->series = nullptr;
+    return true;
+  }
   if (const Tbian* s = gs.check(text)) {
     out->series = s;
     return true;

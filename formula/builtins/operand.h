@@ -1,8 +1,10 @@
 #pragma once
 // Argument resolution and result series for built-in handlers.
 //
-// An argument is resolved with the series lookup first and the constant
-// lookup second; a constant acts as the same value on every bar. Results are
+// An argument is resolved by one rule, which the chart's painter follows
+// too (chart/renderpass.h): a number written in the text is a constant; else
+// the window's series lookup; else its named constants and host values
+// (TGS::teststr). A constant acts as the same value on every bar. Results are
 // written through AddBian (n bars; a new series starts all 0, an existing one
 // keeps its old values where the built-in does not write).
 #include <cmath>
@@ -39,7 +41,8 @@ void WithBars(const Operand& o, F&& f) {
   }
 }
 
-// Series, else constant; false when the text is neither.
+// A number, else a series, else a named constant; false when the text is
+// none of them (*out's constant is then unspecified).
 bool ResolveOperand(TGS& gs, const std::string& text, Operand* out);
 // Series only (a number written in the formula is no series).
 const Tbian* ResolveSeries(TGS& gs, const std::string& text);

@@ -8,6 +8,7 @@
 #include "chart/gradient.h"
 #include "chart/renderpass.h"
 #include "chart/windowrenderer.h"
+#include "formula/builtins/operand.h"  // beside renderpass.h: one name per type
 #include "tests/chart/chartfixture.h"
 
 using namespace tessaly;
@@ -83,6 +84,9 @@ class TestRender : public QObject {
   Q_OBJECT
 
  private slots:
+  void drawOperandsResolveAsTheEngine_data();
+  void drawOperandsResolveAsTheEngine();
+  void drawOperandReadsOutsideASeriesAsEmpty();
   void candlesComeFirst();
   void candleStyles_data();
   void candleStyles();
@@ -534,6 +538,63 @@ void TestRender::monthTicksOnTheDateAxis() {
   // The year of the first bar, written under the axis at its x, in the
   // text colour (yellow).
   QVERIFY(CountShades(d.img, QRect(d.g.X(0), axis + 1, 40, 16), QColor(255, 255, 0)) > 10);
+}
+
+// The painter resolves an entry's argument as the engine resolved it while
+// computing: a number, else a series (a named constant reads as its
+// series), else a value of the host.
+void TestRender::drawOperandsResolveAsTheEngine_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("kind");  // series, constant or none
+  QTest::addColumn<double>("value");  // the constant
+  QTest::addRow("number") << "5" << "constant" << 5.0;
+  QTest::addRow("negative fraction") << "-0.5" << "constant" << -0.5;
+  QTest::addRow("a fraction is no formula reference") << "0.5" << "constant" << 0.5;
+  QTest::addRow("series") << "close" << "series" << 0.0;
+  QTest::addRow("alias") << "C" << "series" << 0.0;
+  QTest::addRow("result series") << "x" << "series" << 0.0;
+  QTest::addRow("named constant, as its series") << "k" << "series" << 0.0;
+  QTest::addRow("unknown") << "nosuch" << "none" << 0.0;
+  QTest::addRow("empty") << "" << "none" << 0.0;
+}
+
+void TestRender::drawOperandsResolveAsTheEngine() {
+  QFETCH(QString, text);
+  QFETCH(QString, kind);
+  QFETCH(double, value);
+  ChartWindow w;
+  Feed(w, WaveBars(10));
+  QVERIFY(w.SetProgText("X:C*2;", ""));
+  SetNamedConstant(w, "k", 3);
+  const std::string t = text.toStdString();
+  const DrawOperand d = ResolveDrawOperand(w, t);
+  Operand e;
+  const bool resolved = !t.empty() && ResolveOperand(w, t, &e);
+  QCOMPARE(d.ok, resolved);
+  QCOMPARE(d.ok, kind != "none");
+  QCOMPARE(d.IsSeries(), kind == "series");
+  if (kind == "series") {
+    QCOMPARE(d.series, e.series);
+    if (t == "k") QCOMPARE(d.At(4), 3.0);
+  }
+  if (kind == "constant") {
+    QCOMPARE(d.constant, value);
+    QCOMPARE(e.constant, value);
+  }
+  if (kind == "none") QCOMPARE(d.At(0), kEmptyValue);
+}
+
+// The painter reads bars by screen position: outside the series it reads the
+// empty value, never memory beyond the bars.
+void TestRender::drawOperandReadsOutsideASeriesAsEmpty() {
+  ChartWindow w;
+  Feed(w, WaveBars(10));
+  const DrawOperand d = ResolveDrawOperand(w, "close");
+  QVERIFY(d.IsSeries());
+  QCOMPARE(d.At(9), d.series->value[9]);
+  QCOMPARE(d.At(10), kEmptyValue);
+  QCOMPARE(d.At(-1), kEmptyValue);
+  QCOMPARE(ResolveDrawOperand(w, "7").At(100), 7.0);
 }
 
 QTEST_MAIN(TestRender)
