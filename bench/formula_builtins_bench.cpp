@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/barfeed.h"
 #include "formula/funcstr.h"
 #include "formula/tgs.h"
 
@@ -41,12 +42,10 @@ bool Feed(TGS& gs, int n) {
     vol.push_back(std::round(volume(rng)));
     amount.push_back(c * vol.back() * 100);
   }
-  for (auto [name, v] : {std::pair{"date", &date}, std::pair{"open", &open}, std::pair{"high", &high},
-                         std::pair{"low", &low}, std::pair{"close", &close}, std::pair{"vol", &vol},
-                         std::pair{"amount", &amount}}) {
-    if (gs.AddAll(name, v->data(), n) == nullptr) return false;
-  }
-  return true;
+  const std::vector<double> time(static_cast<size_t>(n), 0.0);
+  const BarColumns bars{date.data(), time.data(), open.data(), high.data(), low.data(),
+                        close.data(), vol.data(),  amount.data(), n};
+  return FeedBars(gs, bars);
 }
 
 // The chart's default windows: MA on the price window, VOL, then the
