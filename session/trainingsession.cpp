@@ -49,10 +49,11 @@ void TrainingSession::SetStartMode(int mode, int count) {
 }
 
 void TrainingSession::TakeFlags() {
-  confirmations_ = settings_.tips == 0;
-  trainingMode_ = settings_.trainingMode == 0 ? TrainingMode::kTwoStage : TrainingMode::kClose;
-  takeProfitPct_ = NumberOr(settings_.takeProfitPct, 30);
-  stopLossPct_ = NumberOr(settings_.stopLossPct, 30);
+  const SettingsFlags flags = DeriveFlags(settings_);
+  confirmations_ = flags.confirmations;
+  trainingMode_ = flags.twoStage ? TrainingMode::kTwoStage : TrainingMode::kClose;
+  takeProfitPct_ = flags.takeProfitPct;
+  stopLossPct_ = flags.stopLossPct;
 }
 
 Settings TrainingSession::settings() const {
@@ -112,12 +113,45 @@ void TrainingSession::ResumeInstrument() {
   RefreshAccountPanel();
 }
 
+// The code, stop and target boxes belong to the session and stay as they
+// are. A percentage box the page edited takes the edit's fallback (stop-loss
+// 50, not the start-up's 30); one left alone keeps its value.
 void TrainingSession::ApplySettings(const Settings& settings) {
-  const int oldBase = settings_.basePeriod;
+  const Settings old = settings_;
   settings_ = settings;
   settings_.code = code_;
-  TakeFlags();
-  if (settings_.basePeriod != oldBase) SetsFilename(code_);
+  settings_.stopPrice = stopText_;
+  settings_.targetPrice = targetText_;
+  const SettingsFlags flags = DeriveFlags(settings_);
+  confirmations_ = flags.confirmations;
+  trainingMode_ = flags.twoStage ? TrainingMode::kTwoStage : TrainingMode::kClose;
+  if (settings_.takeProfitPct != old.takeProfitPct) takeProfitPct_ = EditedTakeProfit(settings_.takeProfitPct);
+  if (settings_.stopLossPct != old.stopLossPct) stopLossPct_ = EditedStopLoss(settings_.stopLossPct);
+  if (settings_.basePeriod != old.basePeriod) SetsFilename(code_);
+}
+
+bool TrainingSession::SetCapital(const std::string& capital) {
+  settings_.capital = capital;
+  std::string error;
+  if (SaveCapital(SettingsPath(home_), user_, capital, &error)) return true;
+  prompter_.error(error);
+  return false;
+}
+
+bool TrainingSession::Save() {
+  std::string error;
+  if (!SaveSettings(SettingsPath(home_), user_, settings(), &error)) {
+    prompter_.error(error);
+    return false;
+  }
+  return SaveUserState(&error);
+}
+
+bool TrainingSession::ConfirmClose() {
+  const bool open = account_.Getzcc() > 0;
+  if (!prompter_.ask(open ? kCloseOpenText : kCloseText)) return false;
+  Save();
+  return true;
 }
 
 // The codes are listed in name order so that a seeded pick is repeatable

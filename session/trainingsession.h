@@ -54,6 +54,8 @@ inline constexpr const char* kLongClosedText = "平多仓成功";
 inline constexpr const char* kMarginCallText = "保证金不足，强制平仓！";
 inline constexpr const char* kInitQuestionText = "账户初始化将删除所有资金记录！";
 inline constexpr const char* kInitDoneText = "账户初始化成功！";
+inline constexpr const char* kCloseText = "确定要退出吗？ ";
+inline constexpr const char* kCloseOpenText = "您还未清仓,确定要退出吗？ ";
 
 // Training mode (etj): how a press of the Next button reveals bars.
 enum class TrainingMode : int {
@@ -148,9 +150,18 @@ class TrainingSession {
   // Reopens the saved window on the code box's instrument, when its file
   // exists; a window that no longer fits the file starts a fresh run.
   void ResumeInstrument();
-  // The settings page changed: flags re-derived; a new base period re-chooses
-  // the file for the code box.
+  // The settings page changed: flags re-derived (an edited percentage box
+  // with the edit's fallbacks); a new base period re-chooses the file for
+  // the code box. The code, stop and target boxes are the session's.
   void ApplySettings(const Settings& settings);
+  // The initial capital box changed: written to config.ini at once.
+  bool SetCapital(const std::string& capital);
+  // Saving ("保存设置" and closing): the settings, then the account and the
+  // replay window. False when either failed (the reason was shown).
+  bool Save();
+  // Closing: asks (with an open position, that it is still open); yes saves
+  // and returns true, no keeps the session.
+  bool ConfirmClose();
   // Start mode (0 sequential, 1 random) and count of the next fresh load.
   void SetStartMode(int mode, int count);
   // Uniform random number in [0, hi] for the random start row and the random

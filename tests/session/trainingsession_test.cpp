@@ -663,6 +663,60 @@ TEST_F(SessionTest, TradeNotJournalledLeavesTheAccount) {
   EXPECT_FALSE(step.error.empty());
 }
 
+// The stop-loss percentage: an unreadable box counts as 30 at start-up and as
+// 50 once the settings page edited it; a box the page left alone keeps its
+// value.
+TEST_F(SessionTest, StopLossPercentageFallbacks) {
+  struct Case {
+    int line;
+    const char* atStart;
+    const char* edited;  // nullptr: the page changed something else
+    const char* stop;
+  };
+  const Case cases[] = {
+      {__LINE__, "abc", nullptr, "7.0000"},
+      {__LINE__, "abc", "xyz", "5.0000"},
+      {__LINE__, "20", nullptr, "8.0000"},
+      {__LINE__, "20", "10", "9.0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Reset();
+    WriteDay("600000", FlatDays({10, 10, 10}));
+    Settings s = Daily();
+    s.stopLossPct = c.atStart;
+    TrainingSession& t = Load(s, 1);
+    if (c.edited) s.stopLossPct = c.edited;
+    s.tips = 0;
+    t.ApplySettings(s);
+    t.SetQuantityText("100");
+    ASSERT_TRUE(t.Buy().done());
+    EXPECT_EQ(t.stopText(), c.stop);
+    EXPECT_EQ(t.targetText(), "13.0000");
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{kLongOpenedText});  // confirmations now on
+  }
+}
+
+// Closing asks first, with the open position named; yes saves the settings
+// (the code, stop and target boxes included) and the account.
+TEST_F(SessionTest, CloseAsksAndSaves) {
+  WriteDay("600000", FlatDays({10, 10, 10}));
+  TrainingSession& t = Load(Daily(), 1);
+  t.SetQuantityText("100");
+  ASSERT_TRUE(t.Buy().done());
+  EXPECT_FALSE(t.ConfirmClose());
+  prompter.scriptAnswer(true);
+  EXPECT_TRUE(t.ConfirmClose());
+  EXPECT_EQ(prompter.texts(), (std::vector<std::string>{kCloseOpenText, kCloseOpenText}));
+  Settings saved;
+  std::string error;
+  ASSERT_TRUE(LoadSettings(SettingsPath(dir.path()), "trainee", "", &saved, &error)) << error;
+  EXPECT_EQ(saved.code, "600000");
+  EXPECT_EQ(saved.basePeriod, 1);
+  EXPECT_EQ(saved.stopPrice, "7.0000");
+  EXPECT_EQ(saved.targetPrice, "13.0000");
+}
+
 // The shipped sample: a two-stage run on real daily data, every buy at the
 // open the trainee saw, every sale at the close, funds in step with the
 // journal.
