@@ -143,9 +143,16 @@ OrderOutcome TrainingSession::Buy() {
   }
   OrderOutcome out = OpenLong(q);
   if (out.done()) {
-    const double close = LastShown(shown_.close);
-    stopText_ = Fixed4(close * (100 - stopLossPct_) / 100);
-    targetText_ = Fixed4(close * (takeProfitPct_ + 100) / 100);
+    // Worked out in extended precision, so a percentage near the top of the
+    // range of double still gives a price; one that leaves the range sets
+    // none: the box stays "0" (which disables the exits), never "inf".
+    const long double close = LastShown(shown_.close);
+    const auto box = [](long double price) {
+      const auto v = static_cast<double>(price);
+      return std::isfinite(v) ? Fixed4(v) : std::string("0");
+    };
+    stopText_ = box(close * (100 - static_cast<long double>(stopLossPct_)) / 100);
+    targetText_ = box(close * (static_cast<long double>(takeProfitPct_) + 100) / 100);
     if (confirmations_) prompter_.info(kLongOpenedText);
   } else if (out.result == OrderResult::kRefused) {
     prompter_.warning(out.reason);

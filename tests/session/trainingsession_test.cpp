@@ -697,6 +697,22 @@ TEST_F(SessionTest, StopLossPercentageFallbacks) {
   }
 }
 
+// A take-profit percentage near the top of the range of double: the target
+// is worked out in extended precision and stays a number the exits can read
+// back (in double arithmetic 10 x (1e308 + 100) is already infinite).
+TEST_F(SessionTest, HugePercentageKeepsAFinitePrice) {
+  WriteDay("600000", FlatDays({10, 10, 10}));
+  Settings s = Daily();
+  s.takeProfitPct = "1e308";
+  TrainingSession& t = Load(s, 1);
+  t.SetQuantityText("100");
+  ASSERT_TRUE(t.Buy().done());
+  double target = 0;
+  ASSERT_TRUE(ParseNumber(t.targetText(), &target)) << t.targetText();
+  EXPECT_DOUBLE_EQ(target, 1e307);  // 10 x (1e308 + 100) / 100
+  EXPECT_EQ(t.stopText(), "7.0000");
+}
+
 // Closing asks first, with the open position named; yes saves the settings
 // (the code, stop and target boxes included) and the account.
 TEST_F(SessionTest, CloseAsksAndSaves) {
