@@ -7,6 +7,9 @@
 // account trades at is the newest shown close, so in phase 0 an order
 // executes at the open of the bar just revealed.
 //
+// The step back hides the newest base bar again; the start-row entry
+// replaces the window by rows 0 ... r - 1.
+//
 // Step modes: "基础周期" reveals one base bar; "当前周期" reveals one bar of
 // the chart's period (NextStep), so the first press after a load in the
 // middle of a period reveals only the rest of that period.
@@ -59,10 +62,51 @@ StepOutcome TrainingSession::StepForward() {
     RunAutomaticExits(&out);
     RefreshAccountPanel();
   }
+  if (!saveAfterStep_) return out;
   std::string error;
   out.saved = SaveUserState(&error);
   if (!out.saved) out.error = out.error.empty() ? error : out.error + "\n" + error;
   return out;
+}
+
+// The window only shrinks at its newest end, and only in the base period:
+// the tables of a longer period cannot lose a part of their newest bar.
+bool TrainingSession::StepBack() {
+  if (stock_.startrow >= stock_.lastrow()) {
+    prompter_.info(kFirstBarText);
+    return false;
+  }
+  if (stock_.period != 1) {
+    prompter_.info(kBasePeriodOnlyText);
+    return false;
+  }
+  stock_.Pri();
+  // In "二踢脚" phase 0 the hidden bar was shown as its open only; the bar
+  // now newest was shown whole before that advance, and is again, so the
+  // next press advances instead of revealing a bar already seen.
+  revealPhase_ = 1;
+  Redraw();
+  return true;
+}
+
+// The row is read as the box's integer: a fraction counts as unreadable, as
+// does anything else that is not a number. The range is checked on the
+// double, before any cast.
+bool TrainingSession::EnterStartRow(const std::string& text) {
+  startRowText_ = text;
+  double r = 1;
+  if (!ParseNumber(text, &r) || r != std::trunc(r)) r = 1;
+  if (!(r >= 1 && r <= stock_.fcount)) {
+    prompter_.warning(kRowBeyondText + std::to_string(stock_.fcount));
+    return false;
+  }
+  const auto row = static_cast<int32_t>(r) - 1;
+  stock_.nIndex = row;
+  stock_.startrow = 0;
+  stock_.Setlastrow(row);
+  stock_.ReCal(chartPeriod_);
+  Redraw();
+  return true;
 }
 
 // Stop, then target, then the margin check, against the newest shown bar.

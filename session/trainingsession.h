@@ -22,7 +22,8 @@
 //    period's table, the newest bar as its open only while the reveal phase
 //    is 0. Nothing after the cursor is ever in it.
 //  - After every forward step the user's TUser rows hold the account and the
-//    replay window, so a restart resumes where the step left off.
+//    replay window, so a restart resumes where the step left off (unless
+//    saving after a step was switched off, for a replay without a user).
 //  - Every message goes through the Prompter; every outcome the window must
 //    act on (stop auto-play, a refusal, a journal failure) is also returned.
 #include <cstdint>
@@ -47,6 +48,9 @@ class Prompter;
 inline constexpr const char* kEndOfDataText = "已到数据最新时间，请补充数据包！";
 inline constexpr const char* kEndOfDayText = "今天已经收盘，请注意是否要隔夜！";
 inline constexpr const char* kNotLoadedText = "尚未载入！";
+inline constexpr const char* kFirstBarText = "当前已到数据最前方！";
+inline constexpr const char* kBasePeriodOnlyText = "请切换到基础周期再回退！";
+inline constexpr const char* kRowBeyondText = "当前行大于最大行";
 inline constexpr const char* kOpenPositionText = "当前未清仓，请清仓后更换！";
 inline constexpr const char* kBadQuantityText = "买卖数量不对";
 inline constexpr const char* kLongOpenedText = "开多仓成功！";
@@ -188,6 +192,22 @@ class TrainingSession {
 
   // --- Replay -----------------------------------------------------------------
   StepOutcome StepForward();
+  // The step back ("上一K线"): hides the newest bar and redraws. Refused with
+  // "当前已到数据最前方！" when only the start row is revealed, and with
+  // "请切换到基础周期再回退！" when the chart does not show the base period
+  // (ShowPeriod's count is not 1). The bar stepped back to was seen whole
+  // before, so it is shown whole (reveal phase 1). Not saved: the next
+  // forward step or Save saves the window.
+  bool StepBack();
+  // The start-row box's Enter: r is the text's whole number (1 when it does
+  // not read as one). 1 <= r <= fcount reveals rows 0 ... r - 1 (start row
+  // 0, tables rebuilt from row 0) and redraws; otherwise the window stays
+  // and "当前行大于最大行" + fcount is shown.
+  bool EnterStartRow(const std::string& text);
+  // Whether StepForward saves the account and window (on by default). A
+  // replay without a user (tessaly-cli replay) switches it off, so stepping
+  // never touches a journal.
+  void SetSaveAfterStep(bool save) { saveAfterStep_ = save; }
   // Sets the chart period and redraws in it; count 1 means the base period
   // (the step back is allowed only then). False with "尚未载入！" when nothing
   // is loaded.
@@ -271,6 +291,7 @@ class TrainingSession {
   double takeProfitPct_ = 30;
   double stopLossPct_ = 30;
 
+  bool saveAfterStep_ = true;
   int revealPhase_ = 0;  // 0: the newest bar shown as its open; persists across loads
   TWeekStyle chartPeriod_ = TWeekStyle::wsmin1;
   ShownBars shown_;
