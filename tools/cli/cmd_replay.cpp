@@ -1,8 +1,14 @@
-// tessaly-cli replay: a headless training run. Loads an instrument the way
-// choosing it in the program does, then steps the cursor and prints the
-// newest bar of the chart's period after each step, future hidden. Each
-// step reveals one whole bar of the chart's period, as the training window
-// does in its "current period" step mode; the run ends at the last bar.
+// tessaly-cli replay: a headless training run. A thin layer over the
+// training session: the instrument is chosen as the code-lookup panel
+// chooses it, the chart's period set as its control sets it, and each step
+// is one press of Next in the "收盘价" training mode and the "当前周期" step
+// mode: one whole bar of the chart's period, the base period one base bar
+// at a time; the run ends at the last bar. Each line shows the newest bar
+// as the chart shows it, future hidden (before the first step the newest
+// bar is shown as its open only, as in the window).
+//
+// There is no user: nothing is journalled or saved, and nothing is written
+// into the program folder.
 #include <climits>
 #include <cstdio>
 
@@ -11,9 +17,8 @@
 #include "base/programfolder.h"
 #include "base/prompter.h"
 #include "market/datafileindex.h"
-#include "market/showbars.h"
-#include "market/tstock.h"
 #include "market/weekstyle.h"
+#include "session/trainingsession.h"
 #include "tools/cli/command.h"
 
 namespace tessaly::cli {
@@ -45,29 +50,38 @@ int Replay(const std::vector<std::string>& args) {
     return Fail(o.error());
 
   const auto home = ChooseProgramFolder(o.get("home"), {});
-  StderrPrompter prompter;
-  const DataFileIndex index = BuildDataFileIndex(home, &prompter);
-  const auto path = index.PathFor(code, minute);
-  if (!index.HasData(code, minute)) return Fail("文件：" + path.string() + "不存在");
-
-  Tstock stock;
-  stock.prompter = &prompter;
-  stock.fileName = path.string();
-  stock.FQSMS = o.has("random") ? 1 : 0;
-  stock.FQSCount = static_cast<int32_t>(count);
+  // The session's messages are the command's own, on standard error; a
+  // load that fails (no such file, one that does not read) ends the run.
+  class FailPrompter : public Prompter {
+   public:
+    void info(const std::string& text) override { Fail(text); }
+    void warning(const std::string& text) override { Fail(text); }
+    void error(const std::string& text) override { Fail(text); }
+    bool ask(const std::string& text) override { return Fail(text) == 0; }
+  } prompter;
+  TrainingSession session(home, "", prompter);
+  session.SetSaveAfterStep(false);
+  Settings settings;
+  settings.basePeriod = minute ? 0 : 1;
+  settings.trainingMode = 1;  // 收盘价
+  settings.stepMode = 1;      // 当前周期
+  session.ApplySettings(settings);
+  session.SetStartMode(o.has("random") ? 1 : 0, static_cast<int>(count));
   uint64_t state = static_cast<uint64_t>(seed) * 2654435761u + 1;
-  stock.randomRow = [&state](int32_t hi) {
+  session.SetRandomSource([&state](int32_t hi) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
     return static_cast<int32_t>((state >> 33) % (static_cast<uint64_t>(hi) + 1));
-  };
-  if (!stock.sjload()) return Fail(stock.loadError);
-  stock.nperiod = *period;
+  });
+  if (session.ChooseInstrument(code) != LoadResult::kLoaded) return 2;
+  // The count says only whether the chart shows the base period.
+  session.ShowPeriod(*period, *period == base ? 1 : 2);
 
-  std::printf("%s: %d bars, window rows %d..%d, period %s\n", path.c_str(), stock.fcount, stock.startrow,
-              stock.lastrow(), WeekStyleText(*period));
-  ShownBars shown;
+  const Tstock& stock = session.stock();
+  std::printf("%s: %d bars, window rows %d..%d, period %s\n", session.stockFileName().c_str(), stock.fcount,
+              stock.startrow, stock.lastrow(), WeekStyleText(*period));
   const auto show = [&](const char* what) {
-    if (!ShowBars(stock, *period, 1, &shown)) {
+    const ShownBars& shown = session.shown();
+    if (shown.size() == 0) {
       std::printf("%-8s row %d: nothing to show in %s\n", what, stock.nIndex, WeekStyleText(*period));
       return;
     }
@@ -81,20 +95,11 @@ int Replay(const std::vector<std::string>& args) {
   };
   show("start");
   for (int64_t i = 0; i < steps && !stock.Blast(); ++i) {
-    // As the replay controller steps a whole bar of the chart's period: the
-    // base period one base bar at a time. (A period step there would never
-    // move: the next one-minute bar's key lies exactly one minute after the
-    // last entry, and that distance reveals nothing.)
-    const int32_t before = stock.nIndex;
-    if (*period == base) {
-      stock.Next();
-    } else {
-      stock.NextStep(*period);
-    }
-    if (stock.nIndex == before) {
+    const StepOutcome step = session.StepForward();
+    if (!step.advanced) {
       // A step that reveals nothing would repeat forever; say where it stuck.
       std::fprintf(stderr, "tessaly-cli: a step in %s reveals nothing after row %d\n", WeekStyleText(*period),
-                   before);
+                   stock.nIndex);
       return 1;
     }
     show("step");
