@@ -4,7 +4,8 @@
 // panel refresh and the account state with the replay window saved in the
 // journal. Beside it the floor the save cannot go below: one small SQLite
 // transaction on a freshly opened file on the same disk (open, BEGIN
-// IMMEDIATE, one UPDATE, COMMIT, close), as every journal operation runs.
+// IMMEDIATE, one UPDATE, COMMIT, close), as every journal operation runs,
+// and the same transaction on a connection held open.
 //
 // Both files live in the temporary folder (the disk the journal would be
 // on), with the engine's default synchronous mode. Read the medians: a step
@@ -130,6 +131,33 @@ void BM_SqliteTransactionFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SqliteTransactionFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+// The same transaction on a connection kept open: what holding the journal
+// open for a whole session would save of the floor above.
+void BM_SqliteTransactionOpenConnection(benchmark::State& state) {
+  TempFolder home;
+  const fs::path file = home.path() / "floor.db";
+  Database db;
+  if (!db.open(file, Database::OpenMode::kReadWriteCreate) ||
+      !db.exec("CREATE TABLE t (k TEXT, v TEXT); INSERT INTO t VALUES ('bench', '0');")) {
+    state.SkipWithError("cannot create the database");
+    return;
+  }
+  int64_t n = 0;
+  for (auto _ : state) {
+    Transaction tx(db);
+    Statement st(db, "UPDATE t SET v = ?1 WHERE k = 'bench'");
+    if (!(tx.begin() && st.bind(1, ++n) && st.run() && tx.commit())) {
+      state.SkipWithError("transaction failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_SqliteTransactionOpenConnection)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200)
     ->Repetitions(5)
