@@ -182,6 +182,7 @@ void TGP::SetProgramFolder(const std::filesystem::path& folder) {
 }
 
 void TGP::SetPrompter(Prompter* prompter) {
+  FPrompter = prompter;
   auto set = [prompter](ChartWindow& w) {
     w.FPrompter = prompter;
     w.Funcs().prompter = prompter;

@@ -217,8 +217,24 @@ class TGP : public QWidget {
   void SetProgramFolder(const std::filesystem::path& folder);
 
   // Where the windows show the message boxes of formula loading and of the
-  // function registry (none: not shown).
+  // function registry, and the formula dialogs theirs (none: not shown).
   void SetPrompter(Prompter* prompter);
+  Prompter* prompter() const { return FPrompter; }
+
+  // ---- formula dialogs ------------------------------------------------------
+  // The formula editor on the current window's formula (tgp_editfunc.cpp);
+  // on OK the window's formula file is written and the text becomes its
+  // program. True once the editor was shown.
+  bool EditFunc();
+  // The usage notes of the current window's formula (tgp_notes.cpp); true
+  // once the window was shown.
+  bool ShowNote();
+  // The parameter window of the current window (tgp_tiao.cpp); nothing
+  // without a current window.
+  void Tiao();
+  // "加载指标公式": a formula file chosen in a file dialog becomes the
+  // current window's program (tgp_notes.cpp).
+  bool LoadFormulaFileDialog();
 
   // The cached picture of the whole control (the last ReDraw).
   const QImage& Cache() const { return FCache; }
@@ -290,6 +306,7 @@ class TGP : public QWidget {
   QFont FFont;
   TColor FFontColor = clYellow;
   std::filesystem::path FProgramFolder;
+  Prompter* FPrompter = nullptr;
 
  private:
   void AttachRecords();
