@@ -37,6 +37,18 @@ const QImage& ChartIcon(int n) {
   return slot;
 }
 
+const QImage& FormulaTreeIcon(int index) {
+  static const QImage kNone;
+  static std::array<QImage, 2> icons;
+  if (index != 92 && index != 93) return kNone;
+  QImage& slot = icons[static_cast<size_t>(index - 92)];
+  if (slot.isNull()) {
+    EnsureResources();
+    slot = QImage(QStringLiteral(":/chart/icons/GS%1.png").arg(index));
+  }
+  return slot;
+}
+
 QCursor DrawingCursor() {
   EnsureResources();
   return QCursor(QPixmap(QStringLiteral(":/chart/icons/BB.png")), 0, 31);

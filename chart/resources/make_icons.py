@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the chart's icons (IC1 ... IC41, IC100, 16 x 16) and the line-drawing
+"""Draws the chart's icons (IC1 ... IC41, IC100, 16 x 16), the formula tree's
+node icons GS92 (a category) and GS93 (a formula), and the line-drawing
 cursor BB (32 x 32) as PNG files next to this script, in icons/.
 
 Standard library only: shapes are rasterised with 4 x 4 supersampling and
@@ -232,6 +233,27 @@ ICONS = {
 }
 
 
+def folder(c):
+    c.polygon([(0.5, 3), (6, 3), (7.5, 4.5), (15.5, 4.5), (15.5, 14), (0.5, 14)], (200, 150, 20))
+    c.polygon([(0.5, 6.5), (15.5, 6.5), (15.5, 14), (0.5, 14)], (255, 205, 60))
+
+
+def formula_sheet(c):
+    c.rect(2, 0.5, 14, 15.5, (120, 120, 120))
+    c.rect(3, 1.5, 13, 14.5, WHITE)
+    c.line(4, 12, 7, 7.5, 1.4, RED)
+    c.line(7, 7.5, 9.5, 10, 1.4, RED)
+    c.line(9.5, 10, 12, 4, 1.4, RED)
+    c.line(4, 4, 8, 4, 1, BLUE)
+
+
+# The formula tree's node pictures (image indices 92 and 93).
+TREE_ICONS = {
+    92: folder,
+    93: formula_sheet,
+}
+
+
 def cursor_bb():
     # A pencil pointing to the lower left; the hot spot is its tip (0, 31).
     c = Canvas(32)
@@ -250,6 +272,10 @@ def main():
         c = Canvas(16)
         draw(c)
         write_png(os.path.join(out, "IC%d.png" % n), c.rgba())
+    for n, draw in TREE_ICONS.items():
+        c = Canvas(16)
+        draw(c)
+        write_png(os.path.join(out, "GS%d.png" % n), c.rgba())
     write_png(os.path.join(out, "BB.png"), cursor_bb().rgba())
 
 
