@@ -1,5 +1,8 @@
 #include "base/firstrun.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -14,7 +17,40 @@ fs::path ShippedDataDir() {
   return TESSALY_SOURCE_DATA_DIR;
 }
 
+fs::path BuiltLibraryFile() {
+  if (const char* env = std::getenv("TESSALY_BUILT_LIBRARY"); env && *env) return env;
+  return TESSALY_BUILT_LIBRARY;
+}
+
 namespace {
+
+// Places a copy of `from` at `to` unless `to` exists; the copy appears
+// whole or not at all. A copy cut short by a crash or a full disk would
+// otherwise stay behind as a damaged library the next start refuses, and a
+// plain copy onto `to` could overwrite a file another process placed in
+// the meantime: link(2) never replaces an existing name.
+bool PlaceCopy(const fs::path& from, const fs::path& to, std::string* error) {
+  std::error_code ec;
+  fs::path temp = to;
+  temp += ".placing." + std::to_string(::getpid());
+  fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+  if (!ec && ::link(temp.c_str(), to.c_str()) != 0 && errno != EEXIST) {
+    // A file system without hard links: a rename, after a last look.
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
+      if (!fs::exists(to, ec) && !ec) fs::rename(temp, to, ec);
+    } else {
+      ec.assign(errno, std::generic_category());
+    }
+  }
+  std::error_code ignored;
+  fs::remove(temp, ignored);
+  if (ec) {
+    if (error) *error = "cannot place " + to.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
 
 // Copies every file under `from` into the matching place under `to`,
 // skipping files that exist there already (compared ignoring case).
@@ -64,13 +100,11 @@ bool InitProgramFolder(const fs::path& home, const fs::path& dataDir, std::strin
       return false;
     }
   }
-  const fs::path library = dataDir / "Stock.Bin";
+  // A data folder of its own library wins over the one this build made.
+  fs::path library = dataDir / "Stock.Bin";
+  if (!fs::exists(library, ec)) library = BuiltLibraryFile();
   if (fs::exists(library, ec) && !fs::exists(ResolvePath(home, "Stock.Bin"), ec)) {
-    fs::copy_file(library, home / "Stock.Bin", ec);
-    if (ec) {
-      if (error) *error = "cannot place Stock.Bin: " + ec.message();
-      return false;
-    }
+    if (!PlaceCopy(library, home / "Stock.Bin", error)) return false;
   }
   return true;
 }

@@ -12,6 +12,11 @@ namespace tessaly {
 // folder this build was made from.
 std::filesystem::path ShippedDataDir();
 
+// The default formula library this build made from data/library/:
+// TESSALY_BUILT_LIBRARY, else the file in the build folder. A new program
+// folder gets it when the data folder holds no Stock.Bin of its own.
+std::filesystem::path BuiltLibraryFile();
+
 // Makes the folders and copies what is missing. False (with *error) when a
 // folder cannot be made or a file cannot be copied.
 bool InitProgramFolder(const std::filesystem::path& home, const std::filesystem::path& dataDir,

@@ -7,8 +7,11 @@
 //              when 分类 = 1, categories in the order of 序号;
 //   [公式库]   (名称 TEXT, 描述 TEXT, 内容 TEXT, 分类名称 TEXT, 类型 INTEGER):
 //              one formula; 名称 is stored in upper case and is the key of
-//              every lookup, 分类名称 names its category, 类型 is 1 once the
-//              program has saved the row.
+//              every lookup (compared ignoring ASCII case, so a row another
+//              tool wrote in lower case is found too), 分类名称 names its
+//              category, 类型 is 1 once the program has saved the row.
+// Files made by Create also hold a unique index on 名称; nothing depends on
+// it, as a file made elsewhere may lack it.
 //
 // Invariants:
 //   - every operation opens the file, runs its statements and closes it;
@@ -18,7 +21,9 @@
 //   - the file is never created or replaced here except by Create, which
 //     refuses an existing file;
 //   - a missing, locked, damaged or table-less file is reported in error()
-//     as the file's path, ": " and the reason; nothing throws.
+//     as the file's path, ": " and the reason; nothing throws;
+//   - a name is trimmed and upper-cased before use; an empty one is refused
+//     before the file is opened.
 // Upper case is ASCII only: Chinese names pass unchanged.
 #include <filesystem>
 #include <string>
@@ -26,6 +31,8 @@
 #include <vector>
 
 namespace tessaly {
+
+class Database;
 
 inline constexpr const char* kLibraryFileName = "Stock.Bin";
 
@@ -64,15 +71,22 @@ class FormulaLibrary {
   bool Find(std::string_view name, LibraryFormula* row, bool* found);
   // Saves the formula as upper(name) in category: the row of that name is
   // edited wherever it is (so a name saved under another category moves
-  // there), else a row is appended; 类型 := 1. One transaction.
+  // there), else a row is appended; 类型 := 1. One transaction. Refused: a
+  // name with a blank inside (a caption ends the name at its first blank,
+  // so the tree could never find it again) and a category that is not a
+  // shown one (the formula would vanish from the tree).
   bool Save(std::string_view category, std::string_view name, std::string_view description,
             std::string_view text);
   // Deletes the row of upper(name); deleting a name that is not there is no
-  // error.
-  bool Delete(std::string_view name);
+  // error (*deleted, when given, says whether a row went).
+  bool Delete(std::string_view name, bool* deleted = nullptr);
   // Appends a shown category (分类 = 1) with the given order; used when a
-  // library is built.
+  // library is built. A name that is there already is refused.
   bool AddCategory(std::string_view name, int order);
+
+  // How long an operation waits for another connection's lock before it
+  // fails with the engine's "database is locked".
+  void setBusyTimeout(int milliseconds) { busyMs_ = milliseconds; }
 
   // Makes a new library file with the two empty tables; refuses a file that
   // exists already.
@@ -81,8 +95,13 @@ class FormulaLibrary {
   const std::string& error() const { return error_; }
 
  private:
+  bool Open(Database* db);
+  bool Key(std::string_view name, std::string* key);
+  bool FileError(const std::string& reason);
+
   std::filesystem::path file_;
   std::string error_;
+  int busyMs_ = 2000;
 };
 
 }  // namespace tessaly
