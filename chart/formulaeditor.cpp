@@ -18,9 +18,9 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "chart/formulalexer.h"
+#include "formula/helptopics.h"
 #include "formula/tgs.h"
 
 // Resources of a static library are registered explicitly, here on the
@@ -186,13 +186,8 @@ void TEditFunc1::Connect() {
 }
 
 void TEditFunc1::FillFuncList() {
-  std::vector<std::string> names;
-  gs_->Funcs().getfunclist(&names);
   QStringList items;
-  items.reserve(static_cast<qsizetype>(names.size()));
-  for (const std::string& n : names) items << QString::fromStdString(n).toUpper();
-  items.sort();
-  items.removeDuplicates();
+  for (const std::string& n : EditorFunctionNames(gs_->Funcs())) items << QString::fromStdString(n);
   FuncList->addItems(items);
 }
 
