@@ -94,11 +94,7 @@ void SqueezeAndUpper(std::string* s) {
 
 }  // namespace
 
-bool TGS::Compile(std::string_view source, std::vector<std::string>* steps, std::string* normalised) {
-  steps->clear();
-  FErrorString.clear();
-  if (normalised != nullptr) normalised->clear();
-
+std::string TGS::StatementLines(std::string_view source) {
   // One text, line breaks and tabs as blanks, a line break after every ";",
   // comments removed once more.
   // A ";" inside a text literal ends nothing.
@@ -113,7 +109,15 @@ bool TGS::Compile(std::string_view source, std::vector<std::string>* steps, std:
     joined += c;
     if (c == ';' && !literal) joined += '\n';
   }
-  std::string text = GetModalStr(joined, CommentTable(), kKeepTextAndLiterals);
+  return GetModalStr(joined, CommentTable(), kKeepTextAndLiterals);
+}
+
+bool TGS::Compile(std::string_view source, std::vector<std::string>* steps, std::string* normalised) {
+  steps->clear();
+  FErrorString.clear();
+  FErrorLine = 0;
+  if (normalised != nullptr) normalised->clear();
+  const std::string text = StatementLines(source);
 
   Translator translator(funcs_, kMaxSteps, steps, &FErrorString);
   int n = 0;
@@ -152,7 +156,10 @@ bool TGS::Compile(std::string_view source, std::vector<std::string>* steps, std:
       if (i < line.size() && (literal || line[i] != ';')) continue;
       std::string_view statement = std::string_view(line).substr(start, i - start);
       if (statement.empty()) break;
-      if (!translator.Statement(statement, n)) return false;
+      if (!translator.Statement(statement, n)) {
+        FErrorLine = n;
+        return false;
+      }
       ++count;
       start = i + 1;
     }

@@ -27,4 +27,12 @@ struct FormulaTestResult {
 // homeDir: the program folder, where the market-index files are read.
 FormulaTestResult TestFormula(std::string_view text, const std::string& homeDir = {});
 
+class TGS;
+
+// The window TestFormula runs the text in, before the text is set: the six
+// bars fed once per series, and the quote snapshot (consistent with the
+// last bar), financial, market-index and instrument records, all finite.
+// False with window.FErrorString when the window refuses the bars.
+bool PrepareTestWindow(TGS& window, const std::string& homeDir = {});
+
 }  // namespace tessaly

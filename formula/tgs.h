@@ -87,9 +87,16 @@ class TGS {
   bool SetProgText(const std::string& text, const std::string& params);
   bool loadprogram(const std::string& file, const std::string& params);
   // Normalises the source (lines joined by line breaks) and fills steps; the
-  // normalised lines go to *normalised when given.
+  // normalised lines go to *normalised when given. On failure FErrorLine
+  // names the line of the normalised text that failed.
   bool Compile(std::string_view source, std::vector<std::string>* steps,
                std::string* normalised = nullptr);
+  // The text Compile splits into lines, one a statement and not yet
+  // trimmed: source lines joined by blanks, a line break after every ";"
+  // outside text literals, comments removed. A prefix of a source gives a
+  // prefix of this text, which is how a failing line is traced back to the
+  // source line it came from.
+  static std::string StatementLines(std::string_view source);
   // The steps a text translates into, without loading it (comments removed
   // first, as SetProgText does).
   bool Translate(std::string_view text, std::vector<std::string>* steps);
@@ -137,6 +144,9 @@ class TGS {
   std::string pg;                // normalised text, one statement per line
   std::vector<std::string> pg1;  // the translated program, one step per line
   std::string FErrorString;
+  // The line of the normalised text (from 1) where the last Compile stopped;
+  // 0 when it did not stop there.
+  int FErrorLine = 0;
   std::string FFileName;
 
   // ---- evaluator state ----
