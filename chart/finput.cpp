@@ -58,6 +58,9 @@ TFInput::TFInput(Prompter* prompter, QWidget* parent)
   FValue = MakeSpin(1, this);
   FValue->setObjectName(QStringLiteral("FValue"));
   FValue->setMaximum(Fmax->value());
+  // The maximum bounds the default once it is entered, not at every digit:
+  // typing 200 must not clamp the default to 2 on the way.
+  Fmax->setKeyboardTracking(false);
   Fcur = MakeSpin(1, this);
   Fcur->setObjectName(QStringLiteral("Fcur"));
   Fcur->setEnabled(false);
@@ -112,6 +115,8 @@ int TFInput::Max() const { return Fmax->value(); }
 int TFInput::Default() const { return FValue->value(); }
 
 void TFInput::Confirm() {
+  // A number still being typed counts as entered.
+  for (QSpinBox* spin : {Fmin, Fmax, FValue}) spin->interpretText();
   if (ParamName().isEmpty()) {
     if (prompter_ != nullptr) prompter_->warning("请输入参数名！");
     Name->setFocus();
