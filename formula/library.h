@@ -75,8 +75,7 @@ class FormulaLibrary {
   // name with a blank inside (a caption ends the name at its first blank,
   // so the tree could never find it again) and a category that is not a
   // shown one (the formula would vanish from the tree).
-  bool Save(std::string_view category, std::string_view name, std::string_view description,
-            std::string_view text);
+  bool Save(std::string_view category, std::string_view name, std::string_view description, std::string_view text);
   // Deletes the row of upper(name); deleting a name that is not there is no
   // error (*deleted, when given, says whether a row went).
   bool Delete(std::string_view name, bool* deleted = nullptr);

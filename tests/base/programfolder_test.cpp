@@ -56,6 +56,48 @@ TEST(FirstRun, MakesFoldersPlacesSampleDataAndKeepsWhatIsThere) {
     EXPECT_TRUE(std::filesystem::is_directory(ResolvePath(home.path(), d))) << d;
 }
 
+// The formula library: the data folder's own, else the one the build made;
+// a library the folder holds, in any spelling, is kept.
+TEST(FirstRun, PlacesTheDataFoldersLibraryElseTheBuiltOneAndKeepsTheUsers) {
+  TempDir dir;
+  const auto built = dir.write("build/Stock.Bin", "built");
+  const char* old = std::getenv("TESSALY_BUILT_LIBRARY");
+  const std::string saved = old ? old : "";
+  setenv("TESSALY_BUILT_LIBRARY", built.c_str(), 1);
+  EXPECT_EQ(BuiltLibraryFile(), built);
+  const struct {
+    int line;
+    const char* dataLibrary;  // nullptr: the data folder has none
+    const char* homeFile;     // the user's file, nullptr: none
+    const char* expectFile;
+    const char* expect;
+  } rows[] = {
+      {__LINE__, nullptr, nullptr, "Stock.Bin", "built"},
+      {__LINE__, "shipped", nullptr, "Stock.Bin", "shipped"},
+      {__LINE__, nullptr, "stock.bin", "stock.bin", "mine"},
+      {__LINE__, "shipped", "Stock.Bin", "Stock.Bin", "mine"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(::testing::Message() << "line " << r.line);
+    TempDir data, home;
+    if (r.dataLibrary) data.write("Stock.Bin", r.dataLibrary);
+    if (r.homeFile) home.write(r.homeFile, "mine");
+    std::string error, text;
+    ASSERT_TRUE(InitProgramFolder(home.path(), data.path(), &error)) << error;
+    ASSERT_TRUE(ReadWholeFile(home.path() / r.expectFile, &text));
+    EXPECT_EQ(text, r.expect);
+    size_t entries = 0;  // one library, no temporary left behind
+    for (const auto& e : std::filesystem::directory_iterator(home.path()))
+      entries += e.path().filename().string().rfind("Stock.Bin", 0) == 0 || e.path().filename() == "stock.bin";
+    EXPECT_EQ(entries, 1u);
+  }
+  if (saved.empty()) {
+    unsetenv("TESSALY_BUILT_LIBRARY");
+  } else {
+    setenv("TESSALY_BUILT_LIBRARY", saved.c_str(), 1);
+  }
+}
+
 TEST(AtomicWrite, ReplacesTheFileWhole) {
   TempDir dir;
   const auto p = dir.write("f.txt", "old contents");

@@ -18,11 +18,11 @@ namespace tessaly {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CliResult;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using ::testing::StartsWith;
-using testing::CliResult;
 using testing::RunCli;
+using ::testing::StartsWith;
 
 class CliLibraryTest : public ::testing::Test {
  protected:
@@ -45,7 +45,8 @@ TEST_F(CliLibraryTest, ANewFolderGetsTheDefaultLibraryAndEditsRoundTrip) {
   EXPECT_THAT(r.out, HasSubstr("\n超买超卖\n  "));
   EXPECT_THAT(r.out, HasSubstr("\n自定义\n  MYFIRST 自编公式示例\n"));
 
-  r = Library({"save", "--category", "自定义", "--name", "o'neil", "--description", "它's 说明", "--text", "X:MA(C,5);"});
+  r = Library(
+      {"save", "--category", "自定义", "--name", "o'neil", "--description", "它's 说明", "--text", "X:MA(C,5);"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   r = Library({"list"});
   EXPECT_THAT(r.out, HasSubstr("\n自定义\n  MYFIRST 自编公式示例\n  O'NEIL 它's 说明\n"));
@@ -130,8 +131,8 @@ TEST_F(CliLibraryTest, FormulaFilesRoundTripWithChineseText) {
 
   // The library takes a formula file as its text.
   ASSERT_EQ(Run({"init", "--home", home_}).exitCode, 0);
-  CliResult r = Library({"save", "--category", "自定义", "--name", "双线", "--description", "两条均线", "--formula-file",
-                         messy.string()});
+  CliResult r = Library({"save", "--category", "自定义", "--name", "双线", "--description", "两条均线",
+                         "--formula-file", messy.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Library({"show", "双线"}).out, text + "\n");
 

@@ -97,8 +97,8 @@ TEST_F(LibraryTest, NamesAreStoredInUpperCaseAndFoundInAnyCase) {
     const char* asked;
     const char* stored;
   } rows[] = {
-      {__LINE__, "ma", "MA"},       {__LINE__, "Ma", "MA"},         {__LINE__, "MA", "MA"},
-      {__LINE__, " ma\t", "MA"},    {__LINE__, "均线AB", "均线AB"}, {__LINE__, "均线aB", "均线AB"},
+      {__LINE__, "ma", "MA"},    {__LINE__, "Ma", "MA"},         {__LINE__, "MA", "MA"},
+      {__LINE__, " ma\t", "MA"}, {__LINE__, "均线AB", "均线AB"}, {__LINE__, "均线aB", "均线AB"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(::testing::Message() << "line " << r.line << ": " << r.asked);
@@ -413,14 +413,20 @@ TEST(DefaultLibrary, SourceMistakesNameTheirFile) {
     std::vector<std::pair<std::string, std::string>> files;
     std::string error;  // after the source folder
   } rows[] = {
-      {__LINE__, {{"categories.txt", "甲\n"}, {"甲/A.txt", "A:C;"}, {"乙/B.txt", "B:C;"}},
+      {__LINE__,
+       {{"categories.txt", "甲\n"}, {"甲/A.txt", "A:C;"}, {"乙/B.txt", "B:C;"}},
        "/乙: a formula folder categories.txt does not list"},
-      {__LINE__, {{"categories.txt", "# comment\n甲\n乙\n"}, {"甲/A.txt", "A:C;"}}, "/乙: no folder for the listed category"},
-      {__LINE__, {{"categories.txt", "甲\n"}, {"甲/A.txt", "TECHNAME:=B;\nA:C;"}},
+      {__LINE__,
+       {{"categories.txt", "# comment\n甲\n乙\n"}, {"甲/A.txt", "A:C;"}},
+       "/乙: no folder for the listed category"},
+      {__LINE__,
+       {{"categories.txt", "甲\n"}, {"甲/A.txt", "TECHNAME:=B;\nA:C;"}},
        "/甲/A.txt: TECHNAME B is not the file's name"},
-      {__LINE__, {{"categories.txt", "甲\n乙\n"}, {"甲/A.txt", "A:C;"}, {"乙/a.txt", "A:C;"}},
+      {__LINE__,
+       {{"categories.txt", "甲\n乙\n"}, {"甲/A.txt", "A:C;"}, {"乙/a.txt", "A:C;"}},
        "/乙/a.txt: a formula named A is there already"},
-      {__LINE__, {{"categories.txt", "甲\n"}, {"甲/A B.txt", "A:C;"}},
+      {__LINE__,
+       {{"categories.txt", "甲\n"}, {"甲/A B.txt", "A:C;"}},
        "/甲/A B.txt: a formula name cannot hold a blank: 'A B'"},
       {__LINE__, {{"categories.txt", "甲\n"}, {"甲/A.txt", "A:\xff;"}}, "/甲/A.txt: not UTF-8 text"},
   };
