@@ -97,15 +97,14 @@ std::string HeaderText(std::string_view boxText) {
 // The header statement key + value + ";" written into the text: in place of
 // the statement of the existing line (the rest of that line kept), or as a
 // new last line.
-std::string WriteHeader(const std::optional<HeaderLine>& found, Lines lines, std::string_view key,
-                        std::string_view value) {
+std::string WriteHeader(std::optional<size_t> index, Lines lines, std::string_view key, std::string_view value) {
   std::string statement = std::string(key) + "=" + std::string(value) + ";";
-  if (!found) {
+  if (!index) {
     if (lines.lines.empty()) return statement;
     lines.lines.push_back(std::move(statement));
     return JoinLines(lines);
   }
-  std::string& line = lines.lines[found->index];
+  std::string& line = lines.lines[*index];
   const size_t end = StatementEnd(line);
   line = statement + (end == std::string::npos ? std::string() : line.substr(end + 1));
   return JoinLines(lines);
@@ -119,7 +118,8 @@ std::string SyncTextLine(std::string_view text, std::string_view key, std::strin
   // and boxes together) must not leave an empty header line behind.
   const std::string current = found ? HeaderText(found->value) : std::string();
   if (current == wanted) return std::string(text);
-  return WriteHeader(found, std::move(lines), key, wanted);
+  const std::optional<size_t> index = found ? std::optional(found->index) : std::nullopt;
+  return WriteHeader(index, std::move(lines), key, wanted);
 }
 
 bool SaysTrue(std::string_view value) { return AsciiUpper(value).find("TRUE") != std::string::npos; }
@@ -170,7 +170,8 @@ std::string SyncDrawkLine(std::string_view text, bool drawk) {
   // A click on the box is an explicit choice, so a missing line is written
   // even for FALSE.
   if (found && SaysTrue(found->value) == drawk) return std::string(text);
-  return WriteHeader(found, std::move(lines), "DRAWK:", drawk ? "TRUE" : "FALSE");
+  const std::optional<size_t> index = found ? std::optional(found->index) : std::nullopt;
+  return WriteHeader(index, std::move(lines), "DRAWK:", drawk ? "TRUE" : "FALSE");
 }
 
 std::string ConvertOutput(std::string_view text) {
@@ -187,7 +188,8 @@ std::string ConvertOutput(std::string_view text) {
       ReplaceAll(&head, "&", " and ");
       line = head + line.substr(cut);
     }
-    if (!Trim(line).empty() && line.back() != ';') line += ';';
+    const std::string_view t = Trim(line);
+    if (!t.empty() && t.back() != ';') line += ';';
   }
   return JoinLines(lines);
 }

@@ -123,6 +123,7 @@ TEST(EditorConvert, TurnsOperatorStepsBackIntoExpressions) {
       {__LINE__, "@L_5_6:=BIAO(C,>,O);", "@L_5_6:=C>O;"},
       {__LINE__, "DEA:EMA(DIF,MID)", "DEA:EMA(DIF,MID);"},
       {__LINE__, "X:=1;", "X:=1;"},
+      {__LINE__, "X:=1;  ", "X:=1;  "},
       // Empty and blank lines get no ";"; the line structure stays.
       {__LINE__, "A\n\n  \nB;\n", "A;\n\n  \nB;\n"},
       {__LINE__, "", ""},

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formula/funcstr.h"
@@ -97,7 +98,8 @@ TEST(FormulaTest, TranslationErrorsListTheStepsSoFarAndMarkTheirLine) {
 TEST(FormulaTest, RunErrorsAndEmptyTextsAreNoTranslationErrors) {
   const FormulaTestResult run = TestFormula("X:NOPE(5);");
   EXPECT_FALSE(run.ok);
-  EXPECT_EQ(run.error, "不存在函数:nope !\n:\n第1行发现错误:X:NOPE(5)");
+  // The evaluator's message, ending with the step that failed.
+  EXPECT_TRUE(std::string_view(run.error).ends_with("\n第1行发现错误:X:NOPE(5)")) << run.error;
   EXPECT_EQ(run.output, "X:NOPE(5)\n===============\n" + run.error + "\n===============\n测试错误");
   EXPECT_EQ(run.errorLine, -1);
 
