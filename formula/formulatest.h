@@ -16,11 +16,12 @@ struct FormulaTestResult {
   //           the translated program lines;
   //   failed: the translated lines so far, "===============", the error
   //           text, "===============", "测试错误".
+  // <n> counts the characters (Unicode code points) of the text, not bytes.
   std::string output;
   // The test window's FErrorString when it failed (the message box text).
   std::string error;
-  // 0-based line of the text where translation stopped; -1 when it did not
-  // stop in the translator (or passed).
+  // 0-based line of the text where the statement that stopped translation
+  // starts; -1 when it did not stop in the translator (or passed).
   int errorLine = -1;
 };
 
