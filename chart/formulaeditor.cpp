@@ -73,6 +73,9 @@ void TEditFunc1::SetUpTextArea(QsciScintilla* area) {
   area->setEdgeMode(QsciScintilla::EdgeLine);
   area->setEdgeColumn(kRightEdgeColumn);
   area->setEdgeColor(QColor(0xC0, 0xC0, 0xC0));
+  // The horizontal scroll bar only when a line is wider than the area.
+  area->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1UL);
+  area->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1UL);
   area->setContextMenuPolicy(Qt::CustomContextMenu);
   // Clicks in either area show Memo1's caret (the status panel follows
   // Memo1 alone); the viewport gets the mouse events.
@@ -101,18 +104,23 @@ void TEditFunc1::BuildLayout() {
   OkButton = MakeButton("确定", "OkButton", this);
   CancelButton = MakeButton("取消", "CancelButton", this);
 
-  auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("公式名称:"), this));
-  top->addWidget(NameBox, 2);
-  top->addWidget(new QLabel(QStringLiteral("公式描述:"), this));
-  top->addWidget(TitleBox, 3);
-  top->addWidget(drawk);
+  // The boxes on one row, the buttons below them: on one row the buttons
+  // would leave the boxes too narrow for a title.
+  auto* boxes = new QHBoxLayout;
+  boxes->addWidget(new QLabel(QStringLiteral("公式名称:"), this));
+  boxes->addWidget(NameBox, 2);
+  boxes->addSpacing(8);
+  boxes->addWidget(new QLabel(QStringLiteral("公式描述:"), this));
+  boxes->addWidget(TitleBox, 5);
+  boxes->addSpacing(8);
+  boxes->addWidget(drawk);
+  auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {UpperButton, ClearButton, ConvertButton, TestButton, ColourButton, ParamButton, ApplyButton}) {
-    top->addWidget(b);
+    buttons->addWidget(b);
   }
-  top->addSpacing(16);
-  top->addWidget(OkButton);
-  top->addWidget(CancelButton);
+  buttons->addStretch(1);
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
 
   Memo1 = new QsciScintilla(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -158,7 +166,8 @@ void TEditFunc1::BuildLayout() {
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 0);
-  layout->addLayout(top);
+  layout->addLayout(boxes);
+  layout->addLayout(buttons);
   layout->addLayout(middle, 1);
   layout->addWidget(status);
 }
