@@ -95,16 +95,18 @@ std::string HeaderText(std::string_view boxText) {
 }
 
 // The header statement key + value + ";" written into the text: in place of
-// the statement of the existing line (the rest of that line kept), or as a
-// new last line.
-std::string WriteHeader(std::optional<size_t> index, Lines lines, std::string_view key, std::string_view value) {
+// the statement of the line at index (the rest of that line kept), or as a
+// new last line when index is kAppend.
+constexpr size_t kAppend = std::string::npos;
+
+std::string WriteHeader(size_t index, Lines lines, std::string_view key, std::string_view value) {
   std::string statement = std::string(key) + "=" + std::string(value) + ";";
-  if (!index) {
+  if (index == kAppend) {
     if (lines.lines.empty()) return statement;
     lines.lines.push_back(std::move(statement));
     return JoinLines(lines);
   }
-  std::string& line = lines.lines[*index];
+  std::string& line = lines.lines[index];
   const size_t end = StatementEnd(line);
   line = statement + (end == std::string::npos ? std::string() : line.substr(end + 1));
   return JoinLines(lines);
@@ -118,8 +120,7 @@ std::string SyncTextLine(std::string_view text, std::string_view key, std::strin
   // and boxes together) must not leave an empty header line behind.
   const std::string current = found ? HeaderText(found->value) : std::string();
   if (current == wanted) return std::string(text);
-  const std::optional<size_t> index = found ? std::optional(found->index) : std::nullopt;
-  return WriteHeader(index, std::move(lines), key, wanted);
+  return WriteHeader(found ? found->index : kAppend, std::move(lines), key, wanted);
 }
 
 bool SaysTrue(std::string_view value) { return AsciiUpper(value).find("TRUE") != std::string::npos; }
@@ -170,8 +171,7 @@ std::string SyncDrawkLine(std::string_view text, bool drawk) {
   // A click on the box is an explicit choice, so a missing line is written
   // even for FALSE.
   if (found && SaysTrue(found->value) == drawk) return std::string(text);
-  const std::optional<size_t> index = found ? std::optional(found->index) : std::nullopt;
-  return WriteHeader(index, std::move(lines), "DRAWK:", drawk ? "TRUE" : "FALSE");
+  return WriteHeader(found ? found->index : kAppend, std::move(lines), "DRAWK:", drawk ? "TRUE" : "FALSE");
 }
 
 std::string ConvertOutput(std::string_view text) {
