@@ -38,9 +38,11 @@ class FormulaLexer : public QsciLexerCustom {
     kString = 4,
     kComment = 5,
     kOperator = 6,
-    kOutput = 7,  // the name of an output or an intermediate: X: / X:=
+    // The name of an output or an intermediate (X: / X:=), built-in names
+    // included; a reserved word keeps its own style, so the header lines
+    // TECHNAME:= and DRAWK:= read as such.
+    kOutput = 7,
   };
-  static constexpr int kStyleCount = 8;
 
   explicit FormulaLexer(QObject* parent = nullptr);
   ~FormulaLexer() override;
