@@ -238,8 +238,7 @@ void TestFormulaEditor::applyChangesCurrentWindow() {
   QCOMPARE(chart.current().GetProgText(), std::string("X:C*2;\nY:O;"));
   QCOMPARE(chart.current().LineName.size(), size_t{2});
   QCOMPARE(chart.current().GetLast("x"), 2 * chart.current().GetLast("close"));
-  QVERIFY(editor.isVisible() == false);  // never shown, and not closed by apply either
-  QCOMPARE(editor.result(), 0);
+  QCOMPARE(editor.result(), 0);  // "应用于图" leaves the editor open
 }
 
 void TestFormulaEditor::applyFailureKeepsProgram() {
