@@ -13,8 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QSpinBox>
 #include <QKeyEvent>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <cmath>
 #include <filesystem>
@@ -41,7 +41,8 @@ constexpr int kBars = 10001;
 // A formula of the size the default library's have.
 std::string FormulaText(int i) {
   const std::string n = std::to_string(i);
-  return "TECHNAME:=F" + n + ";\nTECHTITLE:=指标" + n + ";\nN:=INPUT(2,250,20,20);\nM:=INPUT(2,250,60,60);\n"
+  return "TECHNAME:=F" + n + ";\nTECHTITLE:=指标" + n +
+         ";\nN:=INPUT(2,250,20,20);\nM:=INPUT(2,250,60,60);\n"
          "A:MA(CLOSE,N);\nB:MA(CLOSE,M);\nC:(A-B)/B*100,LINETHICK2;\n*短线上穿长线为强。\n*下穿为弱。";
 }
 
@@ -62,7 +63,8 @@ const fs::path& LibraryFolder() {
       Statement formula(db, "INSERT INTO [公式库] (名称, 描述, 内容, 分类名称, 类型) VALUES (?1, ?2, ?3, ?4, 1)");
       for (int c = 0; c < kCategories; ++c) {
         const std::string name = "分类" + std::to_string(c);
-        if (!(category.bind(1, name) && category.bind(2, int64_t{c}) && category.run() && category.reset())) std::abort();
+        if (!(category.bind(1, name) && category.bind(2, int64_t{c}) && category.run() && category.reset()))
+          std::abort();
         for (int k = 0; k < kFormulas / kCategories; ++k) {
           const int i = c * (kFormulas / kCategories) + k;
           if (!(formula.bind(1, "F" + std::to_string(i)) && formula.bind(2, "指标说明" + std::to_string(i)) &&
@@ -119,7 +121,7 @@ void FeedWave(TGP& gp) {
   gp.BeginUpdate();
   gp.K_Main->ClearSeries();
   const std::pair<const char*, const std::vector<double>*> series[] = {
-      {"date", &date}, {"time", &time}, {"open", &open},     {"high", &high},
+      {"date", &date}, {"time", &time},   {"open", &open},     {"high", &high},
       {"low", &low},   {"close", &close}, {"amount", &amount}, {"vol", &vol}};
   // The chart re-runs and shows the newest bars on the last series fed.
   for (const auto& [name, values] : series) gp.AddALL(name, values->data(), kBars, values == &vol);

@@ -56,6 +56,7 @@ FormulaTreePanel::FormulaTreePanel(Prompter* prompter, QWidget* parent) : QWidge
   QPalette barPalette = bar->palette();
   barPalette.setColor(QPalette::Window, QColor(0, 0, 128));
   barPalette.setColor(QPalette::WindowText, Qt::white);
+  barPalette.setColor(QPalette::ButtonText, Qt::white);
   bar->setPalette(barPalette);
   title_ = new QLabel(QStringLiteral("技术指标"), bar);
   toggle_ = new TGPSpeedButton(bar);
@@ -135,7 +136,8 @@ bool FormulaTreePanel::BuildTree() {
     node->setIcon(0, NodeIcon(kCategoryImage));
     QList<QTreeWidgetItem*> children;
     children.reserve(static_cast<qsizetype>(category.formulas.size()));
-    for (const LibraryFormula& f : category.formulas) children.append(FormulaItem(FormulaCaption(f.name, f.description)));
+    for (const LibraryFormula& f : category.formulas)
+      children.append(FormulaItem(FormulaCaption(f.name, f.description)));
     node->addChildren(children);
     top.append(node);
   }
@@ -216,13 +218,14 @@ void FormulaTreePanel::EditFormula() {
   PlaceFormulaNode(category, IsFormulaNode(selected) ? selected : nullptr, name, description);
 }
 
-void FormulaTreePanel::PlaceFormulaNode(QTreeWidgetItem* category, QTreeWidgetItem* selected,
-                                        const std::string& name, const std::string& description) {
+void FormulaTreePanel::PlaceFormulaNode(QTreeWidgetItem* category, QTreeWidgetItem* selected, const std::string& name,
+                                        const std::string& description) {
   const QString caption = QString::fromStdString(FormulaCaption(name, description));
   // A selected node whose name the editor kept is the row just saved. Under
   // another name the save wrote (or moved) that name's row; the selected
   // node's own row is still in the file, so its node stays.
-  QTreeWidgetItem* node = selected != nullptr && AsciiIEquals(NodeName(selected), name) ? selected : FindFormulaNode(name);
+  QTreeWidgetItem* node =
+      selected != nullptr && AsciiIEquals(NodeName(selected), name) ? selected : FindFormulaNode(name);
   if (node != nullptr && node->parent() != category) {
     node->parent()->removeChild(node);
     category->addChild(node);

@@ -52,7 +52,8 @@ bool TGP::LoadFormulaFileDialog() {
   request.title = QStringLiteral("加载指标公式");
   request.filter = QStringLiteral("WFC File (*.WFC)");
   request.defaultSuffix = QStringLiteral("wfc");
-  request.folder = QString::fromStdString((FProgramFolder.empty() ? std::filesystem::path(".") : FProgramFolder).string());
+  request.folder =
+      QString::fromStdString((FProgramFolder.empty() ? std::filesystem::path(".") : FProgramFolder).string());
   const QString file = ChooseOpenFile(this, request);
   if (file.isEmpty()) return false;
   return SetWFCCurFile(file.toStdString());

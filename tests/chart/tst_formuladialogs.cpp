@@ -220,6 +220,12 @@ void TestFormulaDialogs::notesShownWithoutStars() {
   QCOMPARE(caption, QStringLiteral("/x/set/MYF.wfc指标用法"));
   // Trimmed, without the "*"; a lone "*" is no note.
   QCOMPARE(shown, QStringLiteral("第一条\n  第二条"));
+
+  // In the time-share mode: the price window, which is current.
+  f.gp.FS_Main->pgs = "PRICE:CLOSE;\n*分时注释";
+  f.gp.SetShowFs(true);
+  QVERIFY(f.gp.ShowNote());
+  QCOMPARE(shown, QStringLiteral("分时注释"));
 }
 
 void TestFormulaDialogs::notesSavedAtTheEnd() {
@@ -242,8 +248,7 @@ void TestFormulaDialogs::notesSavedAtTheEnd() {
 
   // Written in the program folder under the file's own name, then loaded.
   const auto file = f.home.path() / "MYF.wfc";
-  const std::string expected =
-      "N:=INPUT(1,100,20,20);\nMA1:MA(CLOSE,N);\nMA2:MA(CLOSE,N*2);\n*金叉买入\n*死叉卖出";
+  const std::string expected = "N:=INPUT(1,100,20,20);\nMA1:MA(CLOSE,N);\nMA2:MA(CLOSE,N*2);\n*金叉买入\n*死叉卖出";
   QCOMPARE(ReadFormula(file), expected);
   QCOMPARE(f.window().FFileName, file.string());
   QCOMPARE(f.window().GetProgText(), expected);

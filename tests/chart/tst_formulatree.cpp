@@ -72,8 +72,9 @@ struct TreeFixture {
     // A category the tree does not show, with a formula of its own.
     Database db;
     QVERIFY(db.open(file()));
-    QVERIFY(db.exec("INSERT INTO [公式分类] (名称, 分类, 序号) VALUES ('隐藏', 0, 0);"
-                    "INSERT INTO [公式库] (名称, 描述, 内容, 分类名称, 类型) VALUES ('SECRET', '', 'X:C;', '隐藏', 1);"));
+    QVERIFY(
+        db.exec("INSERT INTO [公式分类] (名称, 分类, 序号) VALUES ('隐藏', 0, 0);"
+                "INSERT INTO [公式库] (名称, 描述, 内容, 分类名称, 类型) VALUES ('SECRET', '', 'X:C;', '隐藏', 1);"));
   }
 
   LibraryFormula Row(const std::string& name, bool* found) {
@@ -106,7 +107,8 @@ struct TreeFixture {
   // the empty space below the nodes).
   void RightClick(QTreeWidgetItem* item) {
     QTreeWidget* view = panel.GSView();
-    const QPoint at = item != nullptr ? view->visualItemRect(item).center() : QPoint(10, view->viewport()->height() - 5);
+    const QPoint at =
+        item != nullptr ? view->visualItemRect(item).center() : QPoint(10, view->viewport()->height() - 5);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &event);
   }
@@ -116,6 +118,10 @@ struct TreeFixture {
   TGP chart;
   FormulaTreePanel panel{&prompter};
 };
+
+// A node's picture, comparable with the icon it was made from.
+QImage Picture(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+QImage Picture(const QIcon& icon) { return Picture(icon.pixmap(16, 16).toImage()); }
 
 // Typed as a user types, a character at a time (QTest::keyClicks takes
 // Latin-1 only).
@@ -179,10 +185,10 @@ void TestFormulaTree::treeFromTheLibrary() {
   QCOMPARE(f.prompter.entries().size(), size_t{0});
 
   QTreeWidget* view = f.panel.GSView();
-  const QImage category = view->topLevelItem(0)->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const QImage formula = view->topLevelItem(0)->child(0)->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  QCOMPARE(category, FormulaTreeIcon(92).convertToFormat(QImage::Format_ARGB32_Premultiplied));
-  QCOMPARE(formula, FormulaTreeIcon(93).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  const QImage category = Picture(view->topLevelItem(0)->icon(0));
+  const QImage formula = Picture(view->topLevelItem(0)->child(0)->icon(0));
+  QCOMPARE(category, Picture(FormulaTreeIcon(92)));
+  QCOMPARE(formula, Picture(FormulaTreeIcon(93)));
   QVERIFY(category != formula);
 
   QCOMPARE(view->palette().color(QPalette::Base), QColor(Qt::black));
@@ -257,8 +263,7 @@ void TestFormulaTree::newFormulaStoredInUpperCaseAndFoundAgain() {
                                      "  MACD 平滑异同\n"
                                      "  KDJ 随机指标\n"));
   QTreeWidgetItem* node = f.Category("能量")->child(1);
-  QCOMPARE(node->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-           FormulaTreeIcon(93).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  QCOMPARE(Picture(node->icon(0)), Picture(FormulaTreeIcon(93)));
   // "确定" applied the text to the chart's current window first.
   QCOMPARE(f.chart.CurrentWindow()->GetProgText(), row.text);
 
