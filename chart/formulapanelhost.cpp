@@ -8,7 +8,9 @@
 namespace tessaly {
 namespace {
 
-constexpr int kPanelWidth = 180;
+// Wide enough for a name and a four-character description at the default
+// font; the splitter lets the user widen it.
+constexpr int kPanelWidth = 210;
 
 }  // namespace
 
