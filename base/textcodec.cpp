@@ -210,4 +210,15 @@ bool AsciiIEquals(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool AsciiIStartsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && AsciiIEquals(s.substr(0, prefix.size()), prefix);
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
 }  // namespace tessaly

@@ -52,5 +52,10 @@ class Utf16Decoder {
 std::string AsciiUpper(std::string_view s);
 std::string AsciiLower(std::string_view s);
 bool AsciiIEquals(std::string_view a, std::string_view b);
+bool AsciiIStartsWith(std::string_view s, std::string_view prefix);
+
+// s without the blanks and control characters (bytes up to ' ') at either
+// end: the trimming of formula texts, whose lines may end in "\r".
+std::string_view TrimBlanks(std::string_view s);
 
 }  // namespace tessaly

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <filesystem>
 
+#include "bench/qtbenchmain.h"
 #include "chart/replayfeed.h"
 #include "chart/tgp.h"
 #include "market/samplegen.h"
@@ -102,15 +103,4 @@ BENCHMARK(BM_ReplayStep3Windows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qargc = 1;
-  char name[] = "chart_render_bench";
-  char* qargv[] = {name, nullptr};
-  QApplication app(qargc, qargv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+TESSALY_QT_BENCHMARK_MAIN("chart_render_bench")

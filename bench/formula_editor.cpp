@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <string>
 
+#include "bench/qtbenchmain.h"
 #include "chart/formulaeditor.h"
 
 namespace {
@@ -90,15 +91,4 @@ BENCHMARK(BM_KeystrokeOpenComment)->Unit(benchmark::kMicrosecond)->UseRealTime()
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qargc = 1;
-  char name[] = "formula_editor_bench";
-  char* qargv[] = {name, nullptr};
-  QApplication app(qargc, qargv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+TESSALY_QT_BENCHMARK_MAIN("formula_editor_bench")

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/qtbenchmain.h"
 #include "base/prompter.h"
 #include "base/sqlite.h"
 #include "chart/dialogrunner.h"
@@ -166,15 +167,4 @@ BENCHMARK(BM_ParameterStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qargc = 1;
-  char name[] = "formula_panel_bench";
-  char* qargv[] = {name, nullptr};
-  QApplication app(qargc, qargv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+TESSALY_QT_BENCHMARK_MAIN("formula_panel_bench")

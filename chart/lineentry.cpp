@@ -1,5 +1,6 @@
 #include "chart/lineentry.h"
 
+#include "base/textcodec.h"
 #include "chart/wincolour.h"
 
 namespace tessaly {
@@ -12,13 +13,6 @@ size_t FindOutsideQuotes(std::string_view text, std::string_view what) {
     if (!quoted && text.compare(i, what.size(), what) == 0) return i;
   }
   return std::string_view::npos;
-}
-
-std::string_view Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
 }
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
@@ -52,16 +46,16 @@ bool ParseLineEntry(std::string_view text, LineEntry* out) {
   }
   size_t eq = left.find('=');
   if (eq == std::string_view::npos) return false;
-  out->kind.assign(Trim(left.substr(0, eq)));
+  out->kind.assign(TrimBlanks(left.substr(0, eq)));
   out->args = SplitOutsideQuotes(left.substr(eq + 1), ',', LineEntry::kMaxPieces);
-  for (std::string& a : out->args) a = std::string(Trim(a));
+  for (std::string& a : out->args) a = std::string(TrimBlanks(a));
   return true;
 }
 
 EntryPen PenOfOptions(std::string_view options, const ConstantList* constants) {
   EntryPen pen;
   for (const std::string& raw : SplitOutsideQuotes(options, ',', LineEntry::kMaxPieces)) {
-    std::string_view word = Trim(raw);
+    std::string_view word = TrimBlanks(raw);
     // Checked in this order so that the longest matching style word wins.
     if (StartsWith(word, "linedash")) pen.style = Qt::DashLine;
     if (StartsWith(word, "dotline")) pen.style = Qt::DotLine;

@@ -13,13 +13,6 @@
 namespace tessaly {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // Replaces every occurrence of from (ASCII case ignored) by to, left to
@@ -127,7 +120,7 @@ bool TGS::Compile(std::string_view source, std::vector<std::string>* steps, std:
     std::string_view raw = std::string_view(text).substr(from, end == std::string::npos ? std::string::npos : end - from);
     from = end == std::string::npos ? text.size() + 1 : end + 1;
     ++n;
-    std::string line(Trim(raw));
+    std::string line(TrimBlanks(raw));
     if (line.empty() || line[0] == '#' || line[0] == '*' || line[0] == '/' || line[0] == '{') {
       if (normalised != nullptr) *normalised += line + "\n";
       continue;
@@ -140,7 +133,7 @@ bool TGS::Compile(std::string_view source, std::vector<std::string>* steps, std:
     if (line.find_first_of(") &<,") != std::string::npos) {
       for (const auto& [from_text, to_text] : kRewrites) ReplaceIgnoreCase(&line, from_text, to_text);
     }
-    line = std::string(Trim(line));
+    line = std::string(TrimBlanks(line));
     NarrowFullWidth(&line);
     SqueezeAndUpper(&line);
     if (!line.empty() && line.back() == ';') line.pop_back();

@@ -14,13 +14,6 @@
 namespace tessaly {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 // The lines of a text without their "\r\n" / "\n"; a final line break ends
 // the last line and starts no new one.
 struct Lines {
@@ -75,10 +68,10 @@ std::optional<HeaderLine> FindHeader(const Lines& l, std::string_view key) {
   for (size_t k = 0; k < l.lines.size(); ++k) {
     std::string_view line = l.lines[k];
     const size_t eq = line.find('=');
-    if (eq == std::string_view::npos || !AsciiIEquals(Trim(line.substr(0, eq)), key)) continue;
+    if (eq == std::string_view::npos || !AsciiIEquals(TrimBlanks(line.substr(0, eq)), key)) continue;
     std::string_view value = line.substr(eq + 1);
     value = value.substr(0, StatementEnd(value));
-    return HeaderLine{k, Trim(value)};
+    return HeaderLine{k, TrimBlanks(value)};
   }
   return std::nullopt;
 }
@@ -88,7 +81,7 @@ std::optional<HeaderLine> FindHeader(const Lines& l, std::string_view key) {
 // own, so they never reach the text.
 std::string HeaderText(std::string_view boxText) {
   std::string out;
-  for (char c : Trim(boxText)) {
+  for (char c : TrimBlanks(boxText)) {
     if (c != ';' && c != '\r' && c != '\n') out += c;
   }
   return AsciiUpper(out);
@@ -126,7 +119,7 @@ std::string SyncTextLine(std::string_view text, std::string_view key, std::strin
 bool SaysTrue(std::string_view value) { return AsciiUpper(value).find("TRUE") != std::string::npos; }
 
 bool IsNoteLine(std::string_view line) {
-  const std::string_view t = Trim(line);
+  const std::string_view t = TrimBlanks(line);
   return t.size() >= 2 && t[0] == '*';
 }
 
@@ -141,7 +134,7 @@ void ReplaceAll(std::string* s, std::string_view from, std::string_view to) {
 std::optional<std::string> HeaderValue(std::string_view text, std::string_view key) {
   for (const std::string& line : SplitLines(text).lines) {
     const size_t eq = line.find('=');
-    if (eq != std::string::npos && AsciiIEquals(Trim(std::string_view(line).substr(0, eq)), key)) {
+    if (eq != std::string::npos && AsciiIEquals(TrimBlanks(std::string_view(line).substr(0, eq)), key)) {
       return line.substr(eq + 1);
     }
   }
@@ -188,14 +181,14 @@ std::string ConvertOutput(std::string_view text) {
       ReplaceAll(&head, "&", " and ");
       line = head + line.substr(cut);
     }
-    const std::string_view t = Trim(line);
+    const std::string_view t = TrimBlanks(line);
     if (!t.empty() && t.back() != ';') line += ';';
   }
   return JoinLines(lines);
 }
 
 std::string InputLine(std::string_view name, int min, int max, int def) {
-  return AsciiUpper(std::string(Trim(name)) + ":=INPUT(" + std::to_string(min) + "," + std::to_string(max) + "," +
+  return AsciiUpper(std::string(TrimBlanks(name)) + ":=INPUT(" + std::to_string(min) + "," + std::to_string(max) + "," +
                     std::to_string(def) + "," + std::to_string(def) + ");");
 }
 
@@ -216,7 +209,7 @@ std::string UsageNotes(std::string_view programText) {
   for (const std::string& line : SplitLines(programText).lines) {
     if (!IsNoteLine(line)) continue;
     if (!first) notes += '\n';
-    notes += Trim(line).substr(1);
+    notes += TrimBlanks(line).substr(1);
     first = false;
   }
   return notes;
@@ -231,21 +224,21 @@ std::string WithUsageNotes(std::string_view programText, std::string_view notes)
   }
   std::vector<std::string> added;
   for (const std::string& line : SplitLines(notes).lines) {
-    const std::string_view t = Trim(line);
+    const std::string_view t = TrimBlanks(line);
     if (!t.empty()) added.push_back("*" + std::string(t));
   }
   if (!added.empty()) {
     // The translator joins lines into statements, so a last statement left
     // without its ";" would run on into the first note and change meaning.
-    const std::string code(Trim(GetModalStr(JoinLines(out), CommentTable(), kKeepTextAndLiterals)));
+    const std::string code(TrimBlanks(GetModalStr(JoinLines(out), CommentTable(), kKeepTextAndLiterals)));
     if (!code.empty() && code.back() != ';') {
       size_t last = out.lines.size();
-      while (last > 0 && Trim(out.lines[last - 1]).empty()) --last;
+      while (last > 0 && TrimBlanks(out.lines[last - 1]).empty()) --last;
       std::string& line = out.lines[last - 1];
       // Only a line without comments can take the ";" at its end.
       if (GetModalStr(line, CommentTable(), kKeepTextAndLiterals) == line &&
-          std::string_view(code).ends_with(Trim(line))) {
-        line = std::string(Trim(line)) + ";";
+          std::string_view(code).ends_with(TrimBlanks(line))) {
+        line = std::string(TrimBlanks(line)) + ";";
       } else {
         out.lines.insert(out.lines.begin() + static_cast<std::ptrdiff_t>(last), ";");
       }
@@ -257,10 +250,10 @@ std::string WithUsageNotes(std::string_view programText, std::string_view notes)
 
 std::string ReplaceParamLine(std::string_view programText, std::string_view name, int min, int max, int def,
                              int value) {
-  const std::string prefix = AsciiUpper(Trim(name)) + ":=";
+  const std::string prefix = AsciiUpper(TrimBlanks(name)) + ":=";
   Lines lines = SplitLines(programText);
   for (std::string& line : lines.lines) {
-    const std::string_view trimmed = Trim(line);
+    const std::string_view trimmed = TrimBlanks(line);
     if (trimmed.size() < prefix.size() || !AsciiIEquals(trimmed.substr(0, prefix.size()), prefix)) continue;
     const size_t end = StatementEnd(trimmed);
     const std::string_view statement = trimmed.substr(0, end);

@@ -31,13 +31,6 @@ size_t AttributeStart(std::string_view s) {
   return start;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 }  // namespace
 
 std::vector<std::string> SplitArguments(std::string_view text) {

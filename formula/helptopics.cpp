@@ -16,13 +16,6 @@ constexpr int kMaxTopicLines = 101;
 
 // Blanks and control characters (a "\r" of a CR LF file included) at either
 // end; the ideographic space is text.
-std::string_view Trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 // Calls f(line) for each line of text (split at "\n", untrimmed) until f
 // returns false. A UTF-8 byte-order mark in front of the first line is no
 // part of it.
@@ -44,7 +37,7 @@ std::string HelpTopic(std::string_view helpText, std::string_view name) {
   std::string topic;
   int taken = 0;
   ForEachLine(helpText, [&](std::string_view raw) {
-    const std::string_view line = Trimmed(raw);
+    const std::string_view line = TrimBlanks(raw);
     if (taken == 0) {
       if (!line.starts_with(key)) return true;
     } else if (line.empty()) {
@@ -61,7 +54,7 @@ std::vector<std::string> HelpTopicNames(std::string_view helpText) {
   std::vector<std::string> names;
   bool atHeader = true;  // the next non-empty line opens a topic
   ForEachLine(helpText, [&](std::string_view raw) {
-    const std::string_view line = Trimmed(raw);
+    const std::string_view line = TrimBlanks(raw);
     if (line.empty()) {
       atHeader = true;
     } else if (atHeader) {

@@ -16,23 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
-bool StartsWithIgnoringCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char a = s[i], b = prefix[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-    if (a != b) return false;
-  }
-  return true;
-}
-
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;
@@ -50,12 +33,12 @@ std::vector<std::string_view> Lines(std::string_view text) {
 // The value of the first "KEYWORD:=value;" line.
 std::string StatementValue(std::string_view text, std::string_view keyword) {
   for (std::string_view line : Lines(text)) {
-    line = TrimView(line);
-    if (!StartsWithIgnoringCase(line, keyword)) continue;
-    std::string_view rest = TrimView(line.substr(keyword.size()));
+    line = TrimBlanks(line);
+    if (!AsciiIStartsWith(line, keyword)) continue;
+    std::string_view rest = TrimBlanks(line.substr(keyword.size()));
     if (rest.substr(0, 2) != ":=") continue;
     rest = rest.substr(2);
-    return std::string(TrimView(rest.substr(0, rest.find(';'))));
+    return std::string(TrimBlanks(rest.substr(0, rest.find(';'))));
   }
   return {};
 }
@@ -93,7 +76,7 @@ bool BuildLibraryFromSource(const fs::path& sourceDir, const fs::path& file, std
   if (!ReadSource(listFile, &listing, error)) return false;
   std::vector<std::string> categories;
   for (std::string_view line : Lines(listing)) {
-    line = TrimView(line);
+    line = TrimBlanks(line);
     if (line.empty() || line.front() == '#') continue;
     categories.emplace_back(line);
   }
@@ -139,7 +122,7 @@ bool BuildLibraryFromSource(const fs::path& sourceDir, const fs::path& file, std
       if (!ReadSource(source, &text, error)) return false;
       const std::string name = source.stem().string();
       const std::string techName = StatementValue(text, "TECHNAME");
-      if (!techName.empty() && !(techName.size() == name.size() && StartsWithIgnoringCase(techName, name))) {
+      if (!techName.empty() && !AsciiIEquals(techName, name)) {
         *error = source.string() + ": TECHNAME " + techName + " is not the file's name";
         return false;
       }
