@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "base/sqlite.h"
+#include "base/textcodec.h"
 #include "formula/formulafile.h"
 
 namespace tessaly {
@@ -33,20 +34,6 @@ constexpr int kMaxValueBytes = static_cast<int>(kMaxFormulaFileBytes);
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return std::string(s.substr(b, e - b));
-}
-
-std::string UpperAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
-
 }  // namespace
 
 std::string FormulaCaption(std::string_view name, std::string_view description) {
@@ -58,7 +45,7 @@ std::string FormulaCaption(std::string_view name, std::string_view description) 
 
 std::string FormulaNameFromCaption(std::string_view caption) {
   const size_t blank = caption.find(' ');
-  return Trim(blank == std::string_view::npos ? caption : caption.substr(0, blank));
+  return std::string(TrimBlanks(blank == std::string_view::npos ? caption : caption.substr(0, blank)));
 }
 
 FormulaLibrary::FormulaLibrary(std::filesystem::path file) : file_(std::move(file)) {}
@@ -88,7 +75,7 @@ bool FormulaLibrary::Open(Database* db) {
 
 bool FormulaLibrary::Key(std::string_view name, std::string* key) {
   error_.clear();
-  *key = UpperAscii(Trim(name));
+  *key = AsciiUpper(TrimBlanks(name));
   if (key->empty()) {
     error_ = "a formula needs a name";
     return false;
@@ -219,7 +206,7 @@ bool FormulaLibrary::Delete(std::string_view name, bool* deleted) {
 
 bool FormulaLibrary::AddCategory(std::string_view name, int order) {
   error_.clear();
-  const std::string trimmed = Trim(name);
+  const std::string trimmed(TrimBlanks(name));
   if (trimmed.empty()) {
     error_ = "a category needs a name";
     return false;
