@@ -34,13 +34,6 @@ bool IsFormulaNode(const QTreeWidgetItem* item) { return item != nullptr && item
 
 std::string NodeName(const QTreeWidgetItem* item) { return FormulaNameFromCaption(item->text(0).toStdString()); }
 
-std::string Trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
-
 QTreeWidgetItem* FormulaItem(const std::string& caption) {
   auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(caption)});
   item->setIcon(0, NodeIcon(FormulaTreePanel::kFormulaImage));
@@ -208,7 +201,7 @@ void FormulaTreePanel::EditFormula() {
 
   // A text that did not translate is stored all the same: the user keeps
   // the work and fixes it later.
-  const std::string name = AsciiUpper(Trimmed(editor.Name().toStdString()));
+  const std::string name = AsciiUpper(TrimBlanks(editor.Name().toStdString()));
   const std::string description = editor.Title().toStdString();
   const std::string categoryName = category->text(0).toStdString();
   if (!library_->Save(categoryName, name, description, editor.Text().toStdString())) {
@@ -246,7 +239,7 @@ void FormulaTreePanel::LoadFormula() {
     StoreError();
     return;
   }
-  if (!found || Trimmed(row.text).empty() || chart_ == nullptr) return;
+  if (!found || TrimBlanks(row.text).empty() || chart_ == nullptr) return;
   // The chart redraws on success and passes a failure to its OnError with
   // the window's FErrorString.
   chart_->SetWFCCurString(row.text);
