@@ -18,7 +18,10 @@ std::filesystem::path ShippedDataDir();
 std::filesystem::path BuiltLibraryFile();
 
 // Makes the folders and copies what is missing. False (with *error) when a
-// folder cannot be made or a file cannot be copied.
+// folder cannot be made or a file cannot be copied. The program calls it for
+// a new folder only: a folder in use that has lost its Stock.Bin must meet
+// "数据库丢失!" rather than get the default library back unasked;
+// `tessaly-cli init` is the user's own request to place what is missing.
 bool InitProgramFolder(const std::filesystem::path& home, const std::filesystem::path& dataDir,
                        std::string* error);
 
