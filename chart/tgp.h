@@ -236,12 +236,78 @@ class TGP : public QWidget {
   // current window's program (tgp_notes.cpp).
   bool LoadFormulaFileDialog();
 
+  // ---- interaction (tgp_hittest.cpp, tgp_mouse.cpp, tgp_keys.cpp) ---------
+  // The area under (x, y), control coordinates: sets FWeiStyle and
+  // FCurWindow and the pointer shape.
+  TWeiStyle HitTest(int x, int y);
+
+  // ---- information panel, values and the popup menu (tgp_hint.cpp,
+  //      tgp_menu.cpp) ---------------------------------------------------------
+  void HintHide();
+  // Runs the first menu item whose caption equals the trimmed text.
+  bool CallMenu(const std::string& text);
+  std::string GetCurValueInf(int index);
+  std::string GetCurZbValue(const std::string& name, int index) const;
+  std::string getlastzbvalue(int window, const std::string& name) const;
+
+  // ---- user-drawn lines (tgp_lines.cpp) ---------------------------------------
+  void BeginLineTool(int type, const std::string& hint);
+  void ClearLine();
+  void delLastline();
+  void HideLine(bool show);
+  void ChangeLineStyle(TColor color, int width);
+  void ChangeLineColor(TColor color);
+  void ChangeLinewide(int width);
+  void LeftLineMove(int n);
+  bool SaveUserLine();
+  bool LoadUserLine();
+  // Hooks of the mouse and key handling: a press in the drawing mode starts
+  // or continues a line (true: the press is taken); otherwise the current
+  // window's lines are hit-tested, which may switch to ctPan or ctEdit.
+  bool LinePress(const QPoint& pos);
+  // Moves in ctDrawLine, ctPan and ctEdit; true when something followed the
+  // pointer (the caller repaints).
+  bool LineMove(const QPoint& pos);
+  // The release: the next anchor in ctDrawLine, rest positions in
+  // ctPan/ctEdit (the mode back to ctNone).
+  void LineRelease(const QPoint& pos);
+  void DeleteSelectedLines();  // the Delete key
+  void SelectAllLines();       // Ctrl+A
+
+  // ---- exports (tgp_export.cpp) -------------------------------------------------
+  bool SaveToFile(const std::string& name);   // text report of the current window
+  bool SaveToExcel(const std::string& name);  // table of the current window, " 保存完成!"
+  bool SaveToBmpAll(const std::string& file);  // the whole control as JPEG
+  bool SaveToBmp(const std::string& file);     // the current window as a bitmap
+  bool BmpSaveToFile(const std::string& file);
+  void BmpSaveToclipboard();
+  // The popup menu's export commands with their file names and messages.
+  void MenuSaveReport();       // "保存指标数据"
+  void MenuSaveTable(bool all);  // "保存EXCEL" / "保存全部EXCEL"
+  void MenuSaveWindowPicture();  // "保存指标图像"
+  void MenuSaveWholePicture();   // "保存整个图像"
+
+  // ---- chart files (tgp_files.cpp) -------------------------------------------
+  bool DataToFile(const std::string& file);
+  bool DataFromFile(const std::string& file);
+  bool saveConFig(const std::string& name);
+  bool LoadConfig(const std::string& name);
+  bool SaveWfcFile(int i, const std::string& file);
+  void MenuSaveRawData();  // "保存原始数据"
+  void MenuLoadRawData();  // "加载原始数据"
+
   // The cached picture of the whole control (the last ReDraw).
   const QImage& Cache() const { return FCache; }
 
  signals:
   // A window's formula run failed; text is its FErrorString.
   void OnError(QObject* sender, const QString& text);
+  // Enter on the keyboard cursor: the bar's date and close.
+  void OnGPDate(QObject* sender, int date, double close);
+  // After a double click, with the area hit.
+  void ONGPDBClick(QObject* sender, TWeiStyle area);
+  void ONMouseWheelUp(QObject* sender);
+  void ONMouseWheelDown(QObject* sender);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
