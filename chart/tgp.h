@@ -243,6 +243,11 @@ class TGP : public QWidget {
 
   // ---- information panel, values and the popup menu (tgp_hint.cpp,
   //      tgp_menu.cpp) ---------------------------------------------------------
+  // Shows the information panel (placed the first time, later only its
+  // height set) without taking the focus; with movePointer the mouse
+  // pointer goes to 5 pixels above and left of the control's top-left
+  // corner, off the chart, so the keyboard cursor is not overridden.
+  void ShowInfoPanel(bool movePointer);
   void HintHide();
   // Runs the first menu item whose caption equals the trimmed text.
   bool CallMenu(const std::string& text);
