@@ -43,6 +43,25 @@ class ChartWindow : public TGS {
 
   // The indicator name shown in titles and on the tab strip.
   std::string TechNameUpper() const;
+
+  // ---- exports and the raw-data file (windowexport.cpp, rawdatafile.cpp) ----
+  // Each writes through a temporary file and a rename, so a failed write
+  // leaves what was there; false with the reason in *error. The window's
+  // FErrorString is its formula's and is never touched here.
+  // The text report (WindowReportText).
+  bool SaveToFile(const std::string& file, std::string* error = nullptr);
+  // The table (WindowTableText); without `all` the "@" temporaries are left
+  // out.
+  bool SaveToExcel(const std::string& file, bool all, std::string* error = nullptr);
+  // The raw series, the formula text and the previous close; false when the
+  // window has no raw series or the file cannot be written.
+  bool DataToFile(const std::string& file, std::string* error = nullptr);
+  // Reads a raw-data file into the window: the whole file is checked first,
+  // so a file that is refused leaves the window's data and program as they
+  // were. On success the raw series list (shared with every companion) holds
+  // the file's series, the data of this window is cleared and the file's
+  // text becomes its program (run when it translates).
+  bool DataFromFile(const std::string& file, std::string* error = nullptr);
 };
 
 }  // namespace tessaly

@@ -393,6 +393,15 @@ class TGP : public QWidget {
   std::filesystem::path FormulaPath(const std::string& name) const;
 
   std::unique_ptr<ChartPainter> painter_;
+
+  // ---- exports and chart files (tgp_export.cpp, tgp_files.cpp) --------------
+ private:
+  // A file that could not be written or read, shown as an error.
+  void ReportFileError(const std::string& reason);
+  // After a raw-data load into `loaded`: the time-share price window runs
+  // again (unless it was loaded), in the K-line mode every visible window;
+  // then the control repaints.
+  void RunAfterLoad(ChartWindow* loaded);
 };
 
 // The split/dividend list of an instrument record's 861-byte Quan field:
