@@ -8,7 +8,9 @@
 
 #include "base/emptyvalue.h"
 #include "base/programfolder.h"
+#include "chart/chartmenu.h"
 #include "chart/chartpainter.h"
+#include "chart/hintwin.h"
 
 namespace tessaly {
 namespace {
@@ -86,6 +88,9 @@ TGP::TGP(QWidget* parent) : QWidget(parent), painter_(std::make_unique<ChartPain
   SetPrevClose(kEmptyValue);
   SetBarWidth(50);
   UpdateBottomAxes();
+  FHint = new THintWin(this);
+  FHint->hide();
+  FPM = std::make_unique<ChartMenu>(this);
   FLock = false;
 }
 
@@ -254,6 +259,12 @@ void TGP::SetShowFs(bool v) {
 }
 
 void TGP::SetShowCursor(bool v) {
+  if (!v) {
+    HintHide();
+    curx = cury = -1;
+  } else if (!FHint->BZ) {
+    ShowInfoPanel(false);
+  }
   for (auto& w : GS) w->Cursor = v;
   FS_Main->Cursor = FS_VOL->Cursor = v;
   Repaint();
@@ -412,6 +423,7 @@ void TGP::ReDraw() {
   if (FLock || width() < 10 || height() < 10) return;
   EnsureLayout();
   painter_->Paint(*this, FCache);
+  RefreshHint();
   update();
 }
 

@@ -38,8 +38,10 @@
 
 namespace tessaly {
 
+class ChartMenu;
 class ChartPainter;
 class Prompter;
+class THintWin;
 
 class TGP : public QWidget {
   Q_OBJECT
@@ -402,6 +404,33 @@ class TGP : public QWidget {
   // again (unless it was loaded), in the K-line mode every visible window;
   // then the control repaints.
   void RunAfterLoad(ChartWindow* loaded);
+
+  // ---- information panel and popup menu (tgp_hint.cpp, tgp_menu.cpp) --------
+ public:
+  // The information panel: a tool window that is the control's child, made
+  // with the control and hidden.
+  THintWin* FHint = nullptr;
+  // The popup menu; FPM->Items() are its items in creation order (FITEM).
+  std::unique_ptr<ChartMenu> FPM;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  // Called by ReDraw after each paint: the panel shows the bar under the
+  // cursor of the price window.
+  void RefreshHint();
+  // Builds the menu again when the tab list it was built from has changed.
+  void EnsureMenu();
+  void BuildMenu();
+  // The check states of the opening menu.
+  void PrepareMenu();
+  // The window the menu's window commands act on, made the current one;
+  // nullptr when the menu was opened over no window.
+  ChartWindow* MenuWindow();
+  void RestoreDefaultFormula(ChartWindow* w);
+  ChartWindow* FMenuWindow = nullptr;
+  std::vector<std::string> FMenuTabs;
 };
 
 // The split/dividend list of an instrument record's 861-byte Quan field:
