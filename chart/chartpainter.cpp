@@ -18,6 +18,17 @@ QColor Wrapped(TColor c, int by) {
   return QColor((q.red() + by) & 0xFF, (q.green() + by) & 0xFF, (q.blue() + by) & 0xFF);
 }
 
+// The cursor row a window at y is given: the keyboard cursor as it is, no
+// cursor as -1, the mouse row relative to the window. A mouse above the
+// window is given as a row above it that cannot be read as either marker,
+// so every window shows the vertical line and knows the bar under the
+// pointer (the information panel reads the price window's).
+int CursorRow(const TGP& gp, int y) {
+  if (gp.cury == -2 || gp.cury == -1) return gp.cury;
+  const int row = gp.cury - y;
+  return row >= 0 ? row : std::min(row, -3);
+}
+
 }  // namespace
 
 void ChartPainter::Paint(TGP& gp, QImage& cache) {
@@ -82,8 +93,7 @@ void ChartPainter::PaintKLine(TGP& gp, QImage& cache) {
   int y = 0;
   for (int i = 0; i < gp.FTechWindows; ++i) {
     const int h = gp.GSH[static_cast<size_t>(i)];
-    const int cursorY = gp.cury == -2 ? -2 : (gp.cury >= y ? gp.cury - y : -1);
-    PaintWindow(gp, cache, *gp.GS[static_cast<size_t>(i)], y, h, gp.FLeftBar, cursorY);
+    PaintWindow(gp, cache, *gp.GS[static_cast<size_t>(i)], y, h, gp.FLeftBar, CursorRow(gp, y));
     y += h;
   }
   // Every window fills its own band; what they leave (the tab strip's
@@ -104,10 +114,8 @@ void ChartPainter::PaintTimeShare(TGP& gp, QImage& cache) {
   const int Ls = gp.FS_Main->ShowLeft ? gp.FBarWidth : 0;
   const int Rs = gp.FS_Main->ShowRight ? gp.FBarWidth : 0;
   if (gp.cury != -2 && gp.curx >= 0 && (gp.curx < Ls || gp.curx > W - Rs)) gp.curx = gp.cury = -1;
-  const int mainCursor = gp.cury == -2 ? -2 : gp.cury;
-  PaintWindow(gp, cache, *gp.FS_Main, 0, gp.FSH, 0, mainCursor);
-  const int volCursor = gp.cury == -2 ? -2 : (gp.cury >= gp.FSH ? gp.cury - gp.FSH : -1);
-  PaintWindow(gp, cache, *gp.FS_VOL, gp.FSH, gp.VOLH, 0, volCursor);
+  PaintWindow(gp, cache, *gp.FS_Main, 0, gp.FSH, 0, CursorRow(gp, 0));
+  PaintWindow(gp, cache, *gp.FS_VOL, gp.FSH, gp.VOLH, 0, CursorRow(gp, gp.FSH));
   const int bottom = std::max(gp.FSH, 0) + std::max(gp.VOLH, 0);
   if (bottom < H) {
     QPainter p(&cache);

@@ -154,6 +154,10 @@ void DrawBtx(RenderPass& r, const LineEntry& e);
 void DrawTitleValue(RenderPass& r, const LineEntry& e, const EntryPen& pen);
 void DrawHighLow(RenderPass& r);
 void DrawTimeMarks(RenderPass& r);
+// The cursor's bar (FCurLeft, the title values' bar), set before anything is
+// drawn; the cross-hair itself, drawn over the entries (crosshair.cpp).
+void LocateCursor(RenderPass& r);
+void DrawCrossHair(RenderPass& r);
 
 // Alg. "High": point-by-point blend of a segment into an RGB32 image,
 // clipped to clip.

@@ -33,6 +33,8 @@ TGP::TGP(QWidget* parent) : QWidget(parent), painter_(std::make_unique<ChartPain
   FLock = true;
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+  // Moves without a button held run the hit test and the cross-hair.
+  setMouseTracking(true);
   FFont = DefaultChartFont();
   FINANCE = std::make_shared<TFINANCE>();
   DYNAINFO = std::make_shared<TDYNAINFO>();
@@ -458,13 +460,6 @@ void TGP::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   for (auto& w : GS) w->Focus = true;
   FS_Main->Focus = FS_VOL->Focus = true;
-  ReDraw();
-}
-
-void TGP::focusOutEvent(QFocusEvent* event) {
-  QWidget::focusOutEvent(event);
-  for (auto& w : GS) w->Focus = false;
-  FS_Main->Focus = FS_VOL->Focus = false;
   ReDraw();
 }
 

@@ -321,6 +321,16 @@ class TGP : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // Interaction (tgp_mouse.cpp, tgp_keys.cpp).
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  // Tab belongs to the chart (it toggles the price window's formula), not
+  // to the focus chain.
+  bool event(QEvent* event) override;
 
  public:
   // ---- state (the documented fields) ------------------------------------------
@@ -395,6 +405,31 @@ class TGP : public QWidget {
   std::filesystem::path FormulaPath(const std::string& name) const;
 
   std::unique_ptr<ChartPainter> painter_;
+
+  // ---- interaction (tgp_hittest.cpp, tgp_mouse.cpp, tgp_keys.cpp) ------------
+ public:
+  // The hint property: the double click on a price window and the Left and
+  // Right keys work the information panel and the keyboard cursor only
+  // while it is on.
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool v) { FShowHint = v; }
+  bool FShowHint = true;
+  // The press position kept for moving user lines.
+  int oldx = -1, oldy = -1;
+
+ private:
+  // The border between window r and r + 1 within a pixel of y (K-line
+  // mode, counted as the hit test counts them); -1 when there is none.
+  int BorderAt(int y) const;
+  // The tab of the tab strip under x; -1 when there is none.
+  int TabAt(int x) const;
+  void TabClick(int tab);
+  void Press(QMouseEvent* event);
+  void DoubleClickLayout();
+  void KeyboardCursor(bool left);
+  void ToggleTestProgram();
+  // Wheel movement not yet a whole notch (high-resolution wheels).
+  int FWheelRest = 0;
 
   // ---- exports and chart files (tgp_export.cpp, tgp_files.cpp) --------------
  private:

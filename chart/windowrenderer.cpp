@@ -315,15 +315,7 @@ void WindowRenderer::DrawLine(QPainter& p, ChartWindow& w, const DrawParams& d) 
   w.nRight = g.nRight;
   w.FCurLeft = 0;
   w.FCurValue = static_cast<float>(kEmptyValue);
-  if (w.Cursor && d.cursorY != -1) {
-    int bar = -1;
-    if (d.cursorY == -2) {
-      bar = d.cursorX;
-    } else if (d.cursorX >= g.Ls) {
-      bar = g.nLeft + static_cast<int>((d.cursorX - g.Ls) / g.s);
-    }
-    if (bar >= g.nLeft && bar < g.nRight) r.cursorBar = bar;
-  }
+  LocateCursor(r);
 
   p.save();
   p.setBrush(Qt::NoBrush);
@@ -364,6 +356,7 @@ void WindowRenderer::DrawLine(QPainter& p, ChartWindow& w, const DrawParams& d) 
     if (!boxDrawn) DrawLastCloseBox(r);
     if (w.Main && !w.ShowFs && w.FHighLow) DrawHighLow(r);
     DrawTimeMarks(r);
+    DrawCrossHair(r);
   }
   p.restore();
   last_ = g;

@@ -29,7 +29,8 @@ struct DrawParams {
   QPoint origin;      // the window's top-left in the control (for FRect)
   int firstBar = 0;   // the control's first visible bar (K-line mode)
   // -1: no cursor; -2: the keyboard cursor, cursorX is then a bar index;
-  // otherwise the mouse position in window pixels.
+  // otherwise the mouse position in window pixels (below -2: the mouse is
+  // above the window).
   int cursorY = -1;
   int cursorX = -1;
   double scale = 5;   // pixels per bar (K-line mode)
