@@ -5,6 +5,7 @@
 
 #include "chart/gradient.h"
 #include "chart/tgp.h"
+#include "chart/userlinerenderer.h"
 
 namespace tessaly {
 namespace {
@@ -52,6 +53,13 @@ void ChartPainter::Paint(TGP& gp, QImage& cache) {
   } else {
     PaintKLine(gp, cache);
     if (gp.FShowTab) PaintTabs(gp, cache);
+  }
+
+  // The line being placed, over the windows.
+  if (gp.FCursorType == TCursorType::ctDrawLine && gp.FCurWindow != nullptr) {
+    QPainter p(&cache);
+    const ChartWindow& w = *gp.FCurWindow;
+    DrawLinePreview(p, gp.FLine, gp.FLineCount, w.FRect, w.MAXValue, w.MinValue, gp.FScale, gp.FFont);
   }
 
   if (!gp.FHintInf.empty()) {

@@ -9,8 +9,12 @@
 //     outlive it; the control owns parent and companions together;
 //   - clearing a window's data never forgets its formula: the control feeds
 //     new bars and re-runs the same program on them.
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "chart/xxline.h"
 #include "formula/tgs.h"
 
 namespace tessaly {
@@ -43,6 +47,26 @@ class ChartWindow : public TGS {
 
   // The indicator name shown in titles and on the tab strip.
   std::string TechNameUpper() const;
+
+  // ---- user-drawn lines (chartwindow_lines.cpp) ----------------------------
+  // The window's lines in drawing order; the window owns them. They are
+  // drawn only while FShowLine is on, and each only while the window shows
+  // the period it was drawn in (Fweek == ZhouQi).
+  std::vector<std::unique_ptr<XXLine>> FLine;
+  bool FShowLine = true;
+  // "set\" + N + ".DGS" under the program folder. Save writes every line
+  // (through a temporary file and a rename) when there is at least one, and
+  // nothing otherwise; Load appends the file's lines after the window's own.
+  // A file that is refused (see DecodeUserLineFile) leaves the lines as
+  // they were. A missing file loads nothing and is no error. False with the
+  // reason in *error.
+  bool SaveUserLine(const std::filesystem::path& programFolder, int N, std::string* error = nullptr) const;
+  bool LoadUserLine(const std::filesystem::path& programFolder, int N, std::string* error = nullptr);
+  static std::filesystem::path UserLinePath(const std::filesystem::path& programFolder, int N);
+  void ClearLine() { FLine.clear(); }
+  void delLastline() {
+    if (!FLine.empty()) FLine.pop_back();
+  }
 
   // ---- exports and the raw-data file (windowexport.cpp, rawdatafile.cpp) ----
   // Each writes through a temporary file and a rename, so a failed write

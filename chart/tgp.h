@@ -280,6 +280,14 @@ class TGP : public QWidget {
   void LineRelease(const QPoint& pos);
   void DeleteSelectedLines();  // the Delete key
   void SelectAllLines();       // Ctrl+A
+  // A mark of the caller's on window i (as WindowAt), in the window's
+  // current period: type 50 (trade marker) a horizontal line at price with
+  // the text above a tick at bar, type 51 a vertical line at bar with the
+  // text at the top. False for another type, no such window or a price that
+  // is not finite.
+  bool AddMarker(int window, int type, int bar, double price, const std::string& text, TColor colour);
+  // Why the last SaveUserLine or LoadUserLine failed; empty after success.
+  const std::string& LineFileError() const { return FLineFileError; }
 
   // ---- exports (tgp_export.cpp) -------------------------------------------------
   bool SaveToFile(const std::string& name);   // text report of the current window
@@ -358,6 +366,10 @@ class TGP : public QWidget {
   int FTABH = kTabHeight;
   TWeiStyle FWeiStyle = TWeiStyle::wsNone;
   TCursorType FCursorType = TCursorType::ctNone;
+  // The line being placed (tgp_lines.cpp): its FXX/FYY hold control pixels
+  // until it is finished; FLineCount anchors are placed.
+  XXLine FLine;
+  int FLineCount = 0;
   int curx = -1, cury = -1;
   QPoint MPress{-1, -1};
   bool FLock = false;
@@ -405,6 +417,20 @@ class TGP : public QWidget {
   std::filesystem::path FormulaPath(const std::string& name) const;
 
   std::unique_ptr<ChartPainter> painter_;
+
+  // ---- user-drawn lines (tgp_lines.cpp) ---------------------------------------
+  // The last anchor is placed: the pointer is let go, the text tool asks for
+  // its text, and the line is stored in its window.
+  void FinishLine();
+  // pos kept inside the plot of the line being placed; the pointer is put
+  // back there when it left it.
+  QPoint ConfineToPlot(const QPoint& pos);
+  void ReleaseLinePointer();
+  ChartWindow* FLineWindow = nullptr;  // the window of the line being placed
+  ChartWindow* FEditWindow = nullptr;  // the window whose lines the last press hit-tested
+  QPoint FLinePress;                   // that press, in control pixels
+  bool FLineGrab = false;              // the mouse is grabbed while a line is placed
+  std::string FLineFileError;
 
   // ---- interaction (tgp_hittest.cpp, tgp_mouse.cpp, tgp_keys.cpp) ------------
  public:

@@ -7,6 +7,7 @@
 
 #include "base/cformat.h"
 #include "chart/renderpass.h"
+#include "chart/userlinerenderer.h"
 #include "formula/builtins/operand.h"
 
 namespace tessaly {
@@ -356,6 +357,7 @@ void WindowRenderer::DrawLine(QPainter& p, ChartWindow& w, const DrawParams& d) 
     if (!boxDrawn) DrawLastCloseBox(r);
     if (w.Main && !w.ShowFs && w.FHighLow) DrawHighLow(r);
     DrawTimeMarks(r);
+    DrawUserLines(p, w, g, d.origin, d.font);
     DrawCrossHair(r);
   }
   p.restore();
