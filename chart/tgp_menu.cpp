@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <algorithm>
+#include <cassert>
 #include <functional>
 #include <optional>
 
@@ -36,6 +38,10 @@ const char* const kWindowCounts[] = {"一个窗口", "两个窗口", "三个窗�
 // The first tab-list position that holds an indicator; before it stand the
 // three category tabs.
 constexpr size_t kFirstIndicatorTab = 3;
+// Every item but the indicators of "技术指标". The indicators take what is
+// left of the item table, so a long tab list never pushes the fixed
+// commands out of the menu.
+constexpr size_t kFixedItems = 56;
 
 // A colour chosen in the colour dialog (shown through RunDialog, so a test
 // answers it); nothing when cancelled.
@@ -197,8 +203,11 @@ void TGP::BuildMenu() {
     add(settings, "显示右边", [this] { SetShowRight(!FShowRight); });
     add(settings, "显示左边", [this] { SetShowLeft(!FShowLeft); });
   }
+  const size_t firstIndicator = std::min(FTabList.size(), kFirstIndicatorTab);
+  const size_t indicatorEnd =
+      std::min(FTabList.size(), kFirstIndicatorTab + (static_cast<size_t>(ChartMenu::kMaxItems) - kFixedItems));
   if (QMenu* indicators = submenu(root, "技术指标")) {
-    for (size_t k = kFirstIndicatorTab; k < FTabList.size(); ++k) {
+    for (size_t k = firstIndicator; k < indicatorEnd; ++k) {
       const std::string name = FTabList[k];
       add(indicators, name.c_str(), onWindow([this, name](ChartWindow* w) {
             LoadWfc(w, name);
@@ -219,6 +228,7 @@ void TGP::BuildMenu() {
   add(root, "联系方式", [this] {
     if (FPrompter != nullptr) FPrompter->info(kContact);
   });
+  assert(FPM->Items().size() == kFixedItems + (indicatorEnd - firstIndicator));
 }
 
 }  // namespace tessaly
