@@ -33,7 +33,9 @@ bool PrevCloseKnown(double p) { return !IsEmptyValue(p) && std::fabs(p) > 0.001;
 std::string TimeShareText(TGS& w, int bar, const HintOptions& o) {
   std::string out;
   const double close = At(w, "close", bar);
-  ClockLine(&out, " 　时间:%.2d:%.2d", o.clock >= 0 ? o.clock : At(w, "time", bar));
+  // A day fed without its times still has the clock of its point index.
+  const double time = o.clock >= 0 ? o.clock : At(w, "time", bar);
+  ClockLine(&out, " 　时间:%.2d:%.2d", IsEmptyValue(time) ? TimeShareClock(bar) : time);
   Line(&out, CFormat(o.priceFormat, close));
   if (PrevCloseKnown(o.prevClose)) {
     Line(&out, CFormat("　 涨跌:%.2f%%", (close - o.prevClose) * 100 / o.prevClose));
@@ -93,7 +95,8 @@ std::string HintText(TGS& w, int bar, const HintOptions& o) {
   if (o.showCode) {
     const CivilDate d = SplitDateNumber(IsEmptyValue(date) ? 0 : date);
     Line(&out, CFormat("　 日期:%d/%.02d/%.02d", d.year, d.month, d.day) + "/" + WeekdayName(date));
-    if (o.clockLine) ClockLine(&out, " 　时间: %.2d:%.2d", At(w, "time", bar));
+    const double time = At(w, "time", bar);
+    if (o.clockLine && !IsEmptyValue(time)) ClockLine(&out, " 　时间: %.2d:%.2d", time);
   }
   if (!IsEmptyValue(o.cursorValue)) Line(&out, CFormat(" 　数值:%.4f", o.cursorValue));
 

@@ -270,6 +270,14 @@ void TestHintMenu::curValueInfDerivesTheTimeShareTime() {
   QVERIFY(c.gp.GetCurValueInf(2).rfind("　 日期:2024/01/05/五\n", 0) == 0);
   c.gp.SetShowCode(false);
   QVERIFY(c.gp.GetCurValueInf(2).find("日期") == std::string::npos);
+
+  // A day fed without its times: the panel takes the point's clock.
+  ChartWindow w;
+  const double closes[] = {10, 10.5};
+  w.AddAll("close", closes, 2);
+  HintOptions fs;
+  fs.timeShare = true;
+  QVERIFY(HintText(w, 1, fs).rfind(" 　时间:09:31\n 　价位:10.5000\n", 0) == 0);
 }
 
 void TestHintMenu::valueTexts() {
