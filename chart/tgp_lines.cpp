@@ -7,6 +7,7 @@
 // here is checked: an anchor never takes a value a pixel computation cannot
 // hold, and a price never becomes infinite or NaN.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QDialog>
 #include <algorithm>
@@ -210,10 +211,13 @@ bool TGP::LinePress(const QPoint& pos) {
       FLine.FXX.fill(pos.x());
       FLine.FYY.fill(static_cast<float>(pos.y()));
       FLineCount = 1;
-      if (isVisible()) {
+      // Platforms without pointer grabs (offscreen) keep the anchors in the
+      // plot all the same.
+      if (isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
         grabMouse();
         FLineGrab = true;
       }
+      Repaint();
     }
     return true;
   }
