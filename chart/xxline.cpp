@@ -1,6 +1,7 @@
 #include "chart/xxline.h"
 
 #include <cmath>
+#include <fstream>
 
 #include "base/binaryio.h"
 #include "base/textcodec.h"
@@ -204,6 +205,43 @@ bool DecodeUserLineFile(std::string_view bytes, std::vector<std::unique_ptr<XXLi
     lines.push_back(std::move(line));
   }
   for (auto& line : lines) out->push_back(std::move(line));
+  return true;
+}
+
+bool ReadUserLineFile(const std::filesystem::path& path, std::vector<std::unique_ptr<XXLine>>* out,
+                      std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error != nullptr) *error = path.string() + ": " + why;
+    return false;
+  };
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("cannot open the file");
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0) return fail("cannot read the file");
+  std::string bytes(4, '\0');
+  if (size < 4 || !in.read(bytes.data(), 4)) return fail("the file is too short for its line count");
+  const uint32_t raw = static_cast<uint32_t>(static_cast<uint8_t>(bytes[0])) |
+                       static_cast<uint32_t>(static_cast<uint8_t>(bytes[1])) << 8 |
+                       static_cast<uint32_t>(static_cast<uint8_t>(bytes[2])) << 16 |
+                       static_cast<uint32_t>(static_cast<uint8_t>(bytes[3])) << 24;
+  const auto count = static_cast<int32_t>(raw);
+  const auto room = static_cast<uint64_t>(size - 4) / kXXLineSize;
+  // The same checks as DecodeUserLineFile, made against the file's size
+  // before the records are read.
+  if (count < 0) return fail("the line count " + std::to_string(count) + " is negative");
+  if (static_cast<uint64_t>(count) > room) {
+    return fail("the file claims " + std::to_string(count) + " lines but holds " + std::to_string(room));
+  }
+  if (count > kMaxUserLinesPerFile) {
+    return fail("the file claims " + std::to_string(count) + " lines, more than " +
+                std::to_string(kMaxUserLinesPerFile));
+  }
+  bytes.resize(4 + static_cast<size_t>(count) * kXXLineSize);
+  if (!in.read(bytes.data() + 4, static_cast<std::streamsize>(bytes.size() - 4))) return fail("cannot read the file");
+  std::string why;
+  if (!DecodeUserLineFile(bytes, out, &why)) return fail(why);
   return true;
 }
 

@@ -30,6 +30,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -117,5 +118,10 @@ std::string EncodeUserLineFile(const std::vector<std::unique_ptr<XXLine>>& lines
 // *out untouched). Bytes after the counted records are ignored.
 bool DecodeUserLineFile(std::string_view bytes, std::vector<std::unique_ptr<XXLine>>* out,
                         std::string* error = nullptr);
+// Reads a user-line file from disk the same way, reading only the count and
+// the records it claims once the claim fits the file's size. False (reason
+// in *error, naming the file) when the file cannot be read or is refused.
+bool ReadUserLineFile(const std::filesystem::path& path, std::vector<std::unique_ptr<XXLine>>* out,
+                      std::string* error = nullptr);
 
 }  // namespace tessaly

@@ -1,12 +1,17 @@
 // tessaly-cli render: builds a chart control without showing it (offscreen
 // platform), feeds it the bars of a quote file as the replay would after a
 // sequential start revealing rows 0..ROW, and saves its cached picture.
+// With --user-lines, the lines of a user-line file are drawn over the price
+// window: those drawn in the rendered period (the others stay hidden, as on
+// the chart).
 #include <QImage>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "chart/tgp.h"
+#include "chart/xxline.h"
 #include "market/tstock.h"
 #include "market/weekstyle.h"
 #include "tools/cli/chartsetup.h"
@@ -18,14 +23,16 @@ namespace {
 
 const char* const kUsage =
     "usage: render --file QUOTES --period P [--upto ROW] [--windows N] [--window i=FORMULA]... "
-    "[--width W --height H] [--style bar|american|close] [--bottom] [--high] --out chart.png";
+    "[--width W --height H] [--style bar|american|close] [--bottom] [--high] [--user-lines FILE.DGS] "
+    "--out chart.png";
 
 int Render(const std::vector<std::string>& args) {
   std::vector<std::string> rest;
   WindowFormulas formulas;
   if (std::string error; !SplitWindowFormulas(args, &rest, &formulas, &error)) return Fail(error);
   Options o;
-  if (!o.parse(rest, {"file", "period", "upto", "windows", "width", "height", "style", "out"}, {"bottom", "high"})) {
+  if (!o.parse(rest, {"file", "period", "upto", "windows", "width", "height", "style", "user-lines", "out"},
+                {"bottom", "high"})) {
     return Fail(o.error());
   }
   if (!o.has("file") || !o.has("period") || !o.has("out")) return Fail(kUsage);
@@ -45,6 +52,13 @@ int Render(const std::vector<std::string>& args) {
     return Fail("--style is bar, american or close");
   }
 
+  // The lines are read before anything is drawn: a file that is refused
+  // stops the command with its reason.
+  std::vector<std::unique_ptr<XXLine>> lines;
+  if (o.has("user-lines")) {
+    if (std::string error; !ReadUserLineFile(o.get("user-lines"), &lines, &error)) return Fail(error);
+  }
+
   Tstock stock;
   if (int rc = LoadRevealed(o, &stock); rc != 0) return rc;
 
@@ -56,18 +70,25 @@ int Render(const std::vector<std::string>& args) {
   chart.SetKStyle(style);
   chart.SetShowBottom(o.has("bottom"));
   chart.SetHigh(o.has("high"));
+  const size_t loaded = lines.size();
+  size_t shown = 0;
+  for (auto& line : lines) {
+    shown += line->Fweek == chart.K_Main->ZhouQi;
+    chart.K_Main->FLine.push_back(std::move(line));
+  }
   chart.EndUpdate();
   if (!chart.Cache().save(QString::fromStdString(o.get("out")))) return Fail("cannot write " + o.get("out"));
   std::printf("%s: %dx%d, %d bars, %d shown from bar %d\n", o.get("out").c_str(), static_cast<int>(width),
               static_cast<int>(height),
               chart.GetDataLength(), chart.GetShowCount(), chart.LeftBar());
+  if (o.has("user-lines")) std::printf("user lines: %zu, %zu of this period\n", loaded, shown);
   return 0;
 }
 
 Registrar reg("render",
               "render --file QUOTES --period P [--upto ROW] [--windows N] [--window i=FORMULA]... "
-              "[--width W --height H] [--style bar|american|close] [--bottom] [--high] --out chart.png   "
-              "picture of the chart",
+              "[--width W --height H] [--style bar|american|close] [--bottom] [--high] [--user-lines FILE.DGS] "
+              "--out chart.png   picture of the chart",
               Render);
 
 }  // namespace
