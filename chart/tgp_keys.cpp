@@ -67,12 +67,13 @@ void TGP::KeyboardCursor(bool left) {
     if (bar < std::min(n, FfsCount) - 1) ++bar;
   } else if (bar < n - 1) {
     ++bar;
-    // Scrolled when the bar's slot ends beyond the plot, so the cursor
-    // never walks off the bars shown.
-    const int L = K_Main->ShowLeft ? FBarWidth : 0;
-    const int R = FBarWidth * (K_Main->ShowRight ? 1 : 0) + 20;
-    const double slotEnd = std::trunc((bar - FLeftBar) * FScale + FScale) + L;
-    if (slotEnd > width() - R) ++FLeftBar;
+    // Scrolled when the bar's slot ends beyond the plot (the control's
+    // width less the right strip, if any), so the cursor never walks off
+    // the bars shown.
+    const int Ls = K_Main->ShowLeft ? FBarWidth : 0;
+    const int Rs = K_Main->ShowRight ? FBarWidth : 0;
+    const double slotEnd = std::trunc((bar - FLeftBar) * FScale + FScale) + Ls;
+    if (slotEnd > width() - Rs) ++FLeftBar;
   }
 
   cury = -2;

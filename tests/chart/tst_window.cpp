@@ -7,6 +7,7 @@
 
 #include "chart/replayfeed.h"
 #include "chart/tgp.h"
+#include "formula/barfeed.h"
 #include "market/samplegen.h"
 #include "market/tstock.h"
 #include "tests/chart/chartfixture.h"
@@ -42,6 +43,7 @@ class TestWindow : public QObject {
  private slots:
   void screenShowsTheCache();
   void timeShareOnScreen();
+  void dragAndCrossHairOnScreen();
 };
 
 void TestWindow::screenShowsTheCache() {
@@ -117,6 +119,57 @@ void TestWindow::timeShareOnScreen() {
   QVERIFY(std::abs((gp.FS_Main->MAXValue + gp.FS_Main->MinValue) / 2 - 10) < 1e-9);
   QVERIFY(plot.Bottom > plot.Top);
   shot.save(QCoreApplication::applicationDirPath() + "/chart-timeshare.png");
+}
+
+// A drag of 30 pixels in a shown window scrolls 30 bars back, and a hover
+// with the cross-hair on (the pointer moved on the X server) draws it where
+// the pointer is; what the screen shows is the cache. Leaves
+// chart-crosshair.png beside the test program.
+void TestWindow::dragAndCrossHairOnScreen() {
+  TGP gp;
+  gp.ApplyFormValues();
+  gp.SetStkName("600000");
+  gp.SetShowBottom(true);
+  gp.resize(800, 500);
+  gp.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&gp));
+  gp.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&gp));
+  gp.setFocus();
+  const Bars b = WaveBars(600);
+  gp.BeginUpdate();
+  FeedEachSeries(ColumnsOf(b), [&gp](const char* name, const double* values, int count, bool last) {
+    return gp.AddALL(name, values, count, last);
+  });
+  gp.EndUpdate();
+  const int left = gp.LeftBar();
+  QVERIFY(left > 30);
+
+  QTest::mousePress(&gp, Qt::LeftButton, {}, QPoint(400, 100));
+  for (int k = 1; k <= 30; ++k) QTest::mouseMove(&gp, QPoint(400 + k, 100));
+  QTest::mouseRelease(&gp, Qt::LeftButton, {}, QPoint(430, 100));
+  QCOMPARE(gp.LeftBar(), left - 30);
+  QCoreApplication::processEvents();
+  QTest::qWait(50);
+  const std::vector<int> rows{0, gp.GSH[0], gp.GSH[0] + gp.GSH[1]};
+  QCOMPARE(Differences(Screen(gp), gp.Cache(), rows), 0);
+
+  gp.SetShowCursor(true);
+  // The panel opens at the left of the price window; the pointer stays
+  // right of it.
+  const QPoint at(520, 120);
+  QCursor::setPos(gp.mapToGlobal(at));
+  QTRY_COMPARE(gp.curx, at.x());
+  QTRY_COMPARE(gp.cury, at.y());
+  QCoreApplication::processEvents();
+  QTest::qWait(100);
+  const QImage shot = Screen(gp);
+  const TRect& plot = gp.K_Main->FRect;
+  int white = 0;
+  for (int y = plot.Top; y < plot.Bottom; ++y) white += Same(shot.pixel(at.x(), y), QColor(255, 255, 255));
+  QCOMPARE(white, plot.Bottom - plot.Top);
+  for (int x = plot.Left + 1; x < at.x(); ++x) QVERIFY(Same(shot.pixel(x, at.y()), QColor(255, 255, 255)));
+  shot.save(QCoreApplication::applicationDirPath() + "/chart-crosshair.png");
 }
 
 QTEST_MAIN(TestWindow)
