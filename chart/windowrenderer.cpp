@@ -357,8 +357,8 @@ void WindowRenderer::DrawLine(QPainter& p, ChartWindow& w, const DrawParams& d) 
     if (!boxDrawn) DrawLastCloseBox(r);
     if (w.Main && !w.ShowFs && w.FHighLow) DrawHighLow(r);
     DrawTimeMarks(r);
-    DrawUserLines(p, w, g, d.origin, d.font);
     DrawCrossHair(r);
+    DrawUserLines(p, w, g, d.origin, d.font);
   }
   p.restore();
   last_ = g;
