@@ -37,7 +37,11 @@ bool ParseRoot(const QByteArray& bytes, QJsonObject* root, std::string* error) {
     if (error != nullptr) *error = "the document is not a JSON object";
     return false;
   }
-  *root = doc.object();
+  // Qt's parser drops a U+FEFF inside a member name but files the member so
+  // that a lookup by the shortened name misses it until the document has
+  // been written and read again. Read once more, the document finds every
+  // member the way a save followed by a load would.
+  *root = QJsonDocument::fromJson(doc.toJson(QJsonDocument::Compact)).object();
   return true;
 }
 

@@ -190,6 +190,9 @@ void TGP::ClearData() {
 
 void TGP::SetStockInfo(const TStockinfo& record) {
   StockInfo = record;
+  // A window that loaded a raw-data file let go of the records; the new
+  // instrument's quote, finance and index data reach it again.
+  AttachRecords();
   auto mark = std::make_shared<TStockInfoMark>();
   mark->FMARK = record.FMARK;
   for (auto& w : GS) w->SetStockInfo(mark);

@@ -166,6 +166,16 @@ void TestChartFiles::rawDataRoundTrip() {
   QCOMPARE(b->GS[1]->getdatalen(), 120);
   QVERIFY(!b->GS[1]->NameBian().empty());
 
+  // The loaded window let go of the instrument's records; the next
+  // instrument's records reach it again.
+  QVERIFY(to.FFINANCE == nullptr);
+  TStockinfo info;
+  info.Quan.assign(TStockinfo::kQuanSize, '\0');
+  b->SetStockInfo(info);
+  QVERIFY(to.FFINANCE == b->FINANCE);
+  QVERIFY(to.FDYNAINFO == b->DYNAINFO);
+  QVERIFY(to.FIndex == b->Index);
+
   // A window without raw series writes nothing.
   auto empty = FormChart();
   QVERIFY(!empty->DataToFile((dir.path() / "c.bin").string()));
@@ -423,6 +433,11 @@ void TestChartFiles::configMembersOfTheWrongKind() {
   dir.write("set/b.zb", R"({"gs": {"gp": {"zhouqi": "week"}}})");
   QVERIFY(gp->LoadConfig("b"));
   QCOMPARE(gp->ZhouQi(), TWeekStyle::wsmin1);
+  // Qt's parser drops a U+FEFF inside a member name; the member is found
+  // by the name that is left, as it is after the next save.
+  dir.write("set/c.zb", "{\"gs\": {\"\xEF\xBB\xBFgp\": {\"zhouqi\": 11}}}");
+  QVERIFY(gp->LoadConfig("c"));
+  QCOMPARE(gp->ZhouQi(), TWeekStyle::wsWeek);
 }
 
 void TestChartFiles::missingConfig() {
