@@ -451,6 +451,9 @@ class TGP : public QWidget {
   int TabAt(int x) const;
   void TabClick(int tab);
   void Press(QMouseEvent* event);
+  // Ends a press whose release never reached the control (a popup menu
+  // took it): no drag continues and moved user lines come to rest.
+  void DropPress(const QPoint& pos);
   void DoubleClickLayout();
   void KeyboardCursor(bool left);
   void ToggleTestProgram();

@@ -5,6 +5,7 @@
 // window (the time-share price window in the time-share mode); each paint
 // limits it to the visible bars and leaves the bar it drew in FCurLeft,
 // which is where the next key starts.
+#include <QCursor>
 #include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
@@ -172,6 +173,13 @@ void TGP::keyPressEvent(QKeyEvent* event) {
 
 void TGP::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
+  // A popup (the control's own menu) borrows the keys and gives them back
+  // when it closes: the chart has not lost the user's attention. It does
+  // take the release of the press that opened it.
+  if (event->reason() == Qt::PopupFocusReason) {
+    DropPress(mapFromGlobal(QCursor::pos()));
+    return;
+  }
   for (auto& w : GS) w->Focus = false;
   FS_Main->Focus = FS_VOL->Focus = false;
   // The panel may take the focus (it is dragged about): the cursor it

@@ -58,6 +58,12 @@ void TGP::mousePressEvent(QMouseEvent* event) {
   event->accept();
 }
 
+void TGP::DropPress(const QPoint& pos) {
+  if (MPress == QPoint(-1, -1)) return;
+  MPress = QPoint(-1, -1);
+  if (FCursorType == TCursorType::ctPan || FCursorType == TCursorType::ctEdit) LineRelease(pos);
+}
+
 void TGP::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
   if (!hasFocus() && !(FHint != nullptr && FHint->isActiveWindow())) return;
@@ -71,9 +77,7 @@ void TGP::mouseMoveEvent(QMouseEvent* event) {
     curx = cury = -1;
   }
   const bool held = event->buttons() != Qt::NoButton;
-  // A release that never reached the control (a popup took it) ends the
-  // press all the same.
-  if (!held && MPress != QPoint(-1, -1)) MPress = QPoint(-1, -1);
+  if (!held) DropPress(pos);
 
   if (LineMove(pos)) {
     Repaint();

@@ -4,6 +4,7 @@
 // Tab's placeholder program, the tab strip, focus loss, and the cross-hair
 // read back from the cached picture at the places the geometry computes.
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -647,6 +648,22 @@ void TestInteraction::focusLossRemovesTheCursor() {
   gp->setFocus();
   QTest::mouseMove(gp, QPoint(300, 110));
   QCOMPARE(gp->cury, 110);
+  // A popup menu opened by a right press borrows the focus: the cursor and
+  // the panel stay, and the press it swallowed the release of is over.
+  QTest::mousePress(gp, Qt::RightButton, {}, QPoint(300, 110));
+  QCOMPARE(gp->MPress, QPoint(300, 110));
+  {
+    QMenu menu;
+    menu.addAction("x");
+    menu.popup(gp->mapToGlobal(QPoint(300, 110)));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QCOMPARE(gp->MPress, QPoint(-1, -1));
+    QCOMPARE(gp->cury, 110);
+    QVERIFY(gp->FHint->isVisible());
+    menu.close();
+  }
+  QTest::mouseRelease(gp, Qt::RightButton, {}, QPoint(300, 110));  // QTest's own button state
+  QTRY_VERIFY(gp->hasFocus());
   edit->setFocus();
   QCOMPARE(gp->curx, -1);
   QCOMPARE(gp->cury, -1);
