@@ -73,21 +73,97 @@ QFont SizedFont(const QFont& base, int points) {
   return f;
 }
 
+// The chart font and its metrics, made once per paint.
+struct Fonts {
+  explicit Fonts(const QFont& f) : font(f), fm(f) {}
+  QFont font;
+  QFontMetrics fm;
+};
+
+// A solid one-pixel segment written straight into an RGB32 picture:
+// clipped to the picture (Liang-Barsky), then stepped pixel by pixel. Lines
+// are most of what users draw, and a window may hold hundreds of them.
+void DirectSegment(QImage& img, int x1, int y1, int x2, int y2, QRgb rgb) {
+  const int w = img.width(), h = img.height();
+  double t0 = 0, t1 = 1;
+  const double dx = x2 - x1, dy = y2 - y1;
+  auto clip = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double r = q / p;
+    if (p < 0) {
+      if (r > t1) return false;
+      t0 = std::max(t0, r);
+    } else {
+      if (r < t0) return false;
+      t1 = std::min(t1, r);
+    }
+    return true;
+  };
+  if (!clip(-dx, x1) || !clip(dx, w - 1 - x1) || !clip(-dy, y1) || !clip(dy, h - 1 - y1)) return;
+  int ax = static_cast<int>(std::lround(x1 + t0 * dx)), ay = static_cast<int>(std::lround(y1 + t0 * dy));
+  const int bx = static_cast<int>(std::lround(x1 + t1 * dx)), by = static_cast<int>(std::lround(y1 + t1 * dy));
+  uchar* bits = img.bits();
+  const qsizetype stride = img.bytesPerLine();
+  const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+  const int ex = std::abs(bx - ax), ey = -std::abs(by - ay);
+  int err = ex + ey;
+  for (;;) {
+    if (ax >= 0 && ax < w && ay >= 0 && ay < h) reinterpret_cast<QRgb*>(bits + ay * stride)[ax] = rgb;
+    if (ax == bx && ay == by) break;
+    const int e2 = 2 * err;
+    if (e2 >= ey) {
+      err += ey;
+      ax += sx;
+    }
+    if (e2 <= ex) {
+      err += ex;
+      ay += sy;
+    }
+  }
+}
+
+// The picture the painter draws on, when segments may be written into it
+// directly: an RGB32 image, no transform, no clip.
+QImage* DirectTarget(QPainter& p) {
+  QPaintDevice* d = p.device();
+  if (d == nullptr || d->devType() != QInternal::Image || !p.transform().isIdentity() || p.hasClipping()) {
+    return nullptr;
+  }
+  auto* img = static_cast<QImage*>(d);
+  const QImage::Format f = img->format();
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied ? img : nullptr;
+}
+
 struct Painter {
   QPainter& p;
   const XXLine& l;
   const Frame& f;
-  QFont font;
-  QFontMetrics fm;
+  const QFont& font;
+  const QFontMetrics& fm;
   QPen pen;
   QColor colour;
+  QImage* direct;
 
-  Painter(QPainter& painter, const XXLine& line, const Frame& frame, const QFont& chartFont)
-      : p(painter), l(line), f(frame), font(chartFont), fm(chartFont), pen(PenOf(line)), colour(ToQColor(line.FColor)) {}
+  Painter(QPainter& painter, const XXLine& line, const Frame& frame, const Fonts& fonts)
+      : p(painter),
+        l(line),
+        f(frame),
+        font(fonts.font),
+        fm(fonts.fm),
+        pen(PenOf(line)),
+        colour(ToQColor(line.FColor)),
+        direct(DirectTarget(painter)) {}
 
   int th() const { return fm.height(); }
 
-  void Line(int x1, int y1, int x2, int y2) { p.drawLine(x1, y1, x2, y2); }
+  void Line(int x1, int y1, int x2, int y2) {
+    const QPen& now = p.pen();
+    if (direct != nullptr && now.style() == Qt::SolidLine && now.widthF() <= 1) {
+      DirectSegment(*direct, x1, y1, x2, y2, now.color().rgb());
+      return;
+    }
+    p.drawLine(x1, y1, x2, y2);
+  }
 
   // A label with its top-left corner at (x, y); the line pen stays.
   void Text(int x, int y, const std::string& s, const QColor& c) {
@@ -433,10 +509,14 @@ void DrawPicture(Painter& d, const Anchors& a, bool parallels) {
     case 20:
       GannFan(d, a);
       break;
-    case 21:
-      d.p.drawRect(QRect(QPoint(std::min(xA, a[1].x()), std::min(yA, a[1].y())),
-                         QPoint(std::max(xA, a[1].x()), std::max(yA, a[1].y()))));
+    case 21: {
+      const int xB = a[1].x(), yB = a[1].y();
+      d.Line(xA, yA, xB, yA);
+      d.Line(xB, yA, xB, yB);
+      d.Line(xB, yB, xA, yB);
+      d.Line(xA, yB, xA, yA);
       break;
+    }
     case 22:
     case 23: {
       const QImage& icon = ChartIcon(d.l.FType == 22 ? 1 : 2);
@@ -553,6 +633,7 @@ void DrawUserLines(QPainter& p, ChartWindow& w, const WindowScale& g, QPoint ori
   const double half = g.P / 2;
   const int first = g.nLeft;
 
+  const Fonts fonts(font);
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setBrush(Qt::NoBrush);
@@ -573,7 +654,7 @@ void DrawUserLines(QPainter& p, ChartWindow& w, const WindowScale& g, QPoint ori
       if (!r.Empty()) r = Shifted(r, origin);
     }
     l.FBody = Shifted(l.FBody, origin);
-    Painter d(p, l, f, font);
+    Painter d(p, l, f, fonts);
     DrawPicture(d, a, true);
     if (l.Bedit) DrawSelection(p, l, handles, a);
   }
@@ -629,7 +710,8 @@ void DrawLinePreview(QPainter& p, const XXLine& line, int placed, const TRect& p
   f.s = scale;
   f.snapLeft = plot.Left;
   f.height = f.plotHeight;
-  Painter d(p, line, f, font);
+  const Fonts fonts(font);
+  Painter d(p, line, f, fonts);
   d.UsePen();
   const int xA = a[0].x(), yA = a[0].y(), xB = a[1].x(), yB = a[1].y();
   switch (type) {
