@@ -125,7 +125,10 @@ void TGP::keyPressEvent(QKeyEvent* event) {
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-      if (!ShowCursor() || FShowFs) break;
+      if (!ShowCursor() || FShowFs) {
+        QWidget::keyPressEvent(event);
+        return;
+      }
       const int bar = K_Main->FCurLeft;
       const Tbian* date = K_Main->GetBian("date");
       const Tbian* close = K_Main->GetBian("close");
@@ -156,7 +159,11 @@ void TGP::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_Left:
     case Qt::Key_Right:
-      if (FShowHint) KeyboardCursor(key == Qt::Key_Left);
+      if (!FShowHint) {
+        QWidget::keyPressEvent(event);
+        return;
+      }
+      KeyboardCursor(key == Qt::Key_Left);
       break;
     case Qt::Key_Delete:
       DeleteSelectedLines();

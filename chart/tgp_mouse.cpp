@@ -156,7 +156,8 @@ void TGP::DoubleClickLayout() {
 // as a press; it is handled as one after the double click's own work.
 void TGP::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
-  if (FCursorType == TCursorType::ctPan || FCursorType == TCursorType::ctEdit) {
+  if (event->button() != Qt::LeftButton || FCursorType == TCursorType::ctPan ||
+      FCursorType == TCursorType::ctEdit) {
     Press(event);
     return;
   }

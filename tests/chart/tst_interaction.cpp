@@ -561,6 +561,10 @@ void TestInteraction::doubleClickTogglesThePanel() {
   QVERIFY(!gp->ShowCursor());
   QVERIFY(!gp->FHint->BZ);
   QCOMPARE(spy.count(), 0);  // the toggle is all a price-window double click does
+  // Only the left button double-clicks.
+  QTest::mouseDClick(gp.get(), Qt::RightButton, {}, QPoint(300, 100));
+  QTest::mouseRelease(gp.get(), Qt::RightButton, {}, QPoint(300, 100));
+  QVERIFY(!gp->ShowCursor());
 }
 
 void TestInteraction::wheelNotches() {
