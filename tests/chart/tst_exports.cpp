@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QtTest>
 
+#include "base/cformat.h"
 #include "base/emptyvalue.h"
 #include "base/programfolder.h"
 #include "base/prompter.h"
@@ -120,6 +121,7 @@ class TestExports : public QObject {
   void textsOfA120BarWindow();
   void windowWithoutData();
   void seriesShorterThanTheData();
+  void numbersAsPrintfWritesThem();
   void menuTextCommands_data();
   void menuTextCommands();
   void unwritableTexts();
@@ -235,6 +237,26 @@ void TestExports::seriesShorterThanTheData() {
   o->value[1] = 99;  // a stale slot
   QCOMPARE(Lines(Gb18030ToUtf8(WindowTableText(w, true)))[2], std::string("2,2.000,        ,"));
   QVERIFY(Lines(WindowReportText(w))[3].find("-10000000.000000|") != std::string::npos);
+}
+
+void TestExports::numbersAsPrintfWritesThem() {
+  // Signs, rounding of halves and of binary neighbours, widths overflowing,
+  // huge and tiny magnitudes: every cell as the documented printf format
+  // gives it in the "C" locale.
+  const std::vector<double> values = {0,      -0.0,   1.0005, 2.675,   -2.675, 0.0004999, 123456789.125,
+                                      -1e-9,  1e20,   -3e15,  1e300,   5e-324, 9.9995,    1234567890123.5};
+  ChartWindow w;
+  w.AddAll("close", values.data(), static_cast<int>(values.size()));
+  Tbian* result = w.AddBian("r", static_cast<int>(values.size()));
+  std::copy(values.begin(), values.end(), result->value.begin());
+  const std::vector<std::string> table = Lines(WindowTableText(w, true));
+  const std::vector<std::string> report = Lines(WindowReportText(w));
+  for (size_t i = 0; i < values.size(); ++i) {
+    const double v = values[i];
+    const int row = static_cast<int>(i) + 1;
+    QCOMPARE(table[i + 1], CFormat("%d,%.3f,%-8.3f,", row, v, v));
+    QCOMPARE(report[i + 2], CFormat("%-6d|%20.6f|%20.6f|", row, v, v));
+  }
 }
 
 void TestExports::menuTextCommands_data() {
