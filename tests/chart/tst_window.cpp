@@ -44,6 +44,7 @@ class TestWindow : public QObject {
   void screenShowsTheCache();
   void timeShareOnScreen();
   void dragAndCrossHairOnScreen();
+  void lineToolKeepsThePointerInThePlot();
 };
 
 void TestWindow::screenShowsTheCache() {
@@ -170,6 +171,43 @@ void TestWindow::dragAndCrossHairOnScreen() {
   QCOMPARE(white, plot.Bottom - plot.Top);
   for (int x = plot.Left + 1; x < at.x(); ++x) QVERIFY(Same(shot.pixel(x, at.y()), QColor(255, 255, 255)));
   shot.save(QCoreApplication::applicationDirPath() + "/chart-crosshair.png");
+}
+
+// While a line is placed the pointer cannot leave the window's plot: moved
+// out, it is put back on the plot's edge, and the line ends there.
+void TestWindow::lineToolKeepsThePointerInThePlot() {
+  TGP gp;
+  gp.ApplyFormValues();
+  gp.resize(800, 500);
+  gp.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&gp));
+  gp.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&gp));
+  gp.setFocus();
+  const Bars b = WaveBars(300);
+  gp.BeginUpdate();
+  FeedEachSeries(ColumnsOf(b), [&gp](const char* name, const double* values, int count, bool last) {
+    return gp.AddALL(name, values, count, last);
+  });
+  gp.EndUpdate();
+  const TRect& plot = gp.K_Main->FRect;
+  const QPoint a(plot.Left + 100, plot.Top + 40);
+  gp.BeginLineTool(1, "线段");
+  QCursor::setPos(gp.mapToGlobal(a));
+  QTRY_COMPARE(gp.curx, a.x());
+  QTest::mousePress(&gp, Qt::LeftButton, {}, a);
+  QCursor::setPos(gp.mapToGlobal(QPoint(plot.Left + 300, plot.Bottom + 120)));
+  const QRect inside(gp.mapToGlobal(QPoint(plot.Left, plot.Top)), gp.mapToGlobal(QPoint(plot.Right - 1, plot.Bottom - 1)));
+  QTRY_VERIFY(inside.contains(QCursor::pos()));
+  QCOMPARE(gp.mapFromGlobal(QCursor::pos()).y(), plot.Bottom - 1);
+  QTest::mouseRelease(&gp, Qt::LeftButton, {}, gp.mapFromGlobal(QCursor::pos()));
+  QCOMPARE(gp.K_Main->FLine.size(), size_t{1});
+  QCOMPARE(gp.FCursorType, TCursorType::ctNone);
+  // The line is finished: the pointer goes where it likes again.
+  QVERIFY(QWidget::mouseGrabber() == nullptr);
+  const QPoint below = gp.mapToGlobal(QPoint(plot.Left + 300, plot.Bottom + 120));
+  QCursor::setPos(below);
+  QTRY_COMPARE(QCursor::pos(), below);
 }
 
 QTEST_MAIN(TestWindow)
