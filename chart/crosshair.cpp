@@ -104,10 +104,10 @@ void LocateCursor(RenderPass& r) {
   if (Keyboard(r)) {
     bar = std::clamp(r.d.cursorX, g.nLeft, std::max(g.nRight - 1, g.nLeft));
   } else {
-    // trunc, not floor: a pointer just left of the plot still counts as the
-    // first visible bar.
+    // A pointer left of the plot counts as the first visible bar, one
+    // beyond the data as the last bar.
     const double offset = std::trunc((r.d.cursorX - g.Ls) / g.s);
-    bar = static_cast<int>(std::clamp(offset + g.nLeft, static_cast<double>(g.nLeft), static_cast<double>(r.N - 1)));
+    bar = static_cast<int>(std::min(std::max(offset + g.nLeft, static_cast<double>(g.nLeft)), 1e9));
   }
   bar = std::min(bar, r.N - 1);
   w.FCurLeft = bar;
