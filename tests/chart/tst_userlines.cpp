@@ -179,6 +179,7 @@ class TestUserLines : public QObject {
   void placingConfinedToPlot();
   void threeAnchorLine();
   void rulerLeavesNothing();
+  void timeShareLineKeepsPoints();
   void textToolDialog_data();
   void textToolDialog();
 
@@ -522,6 +523,47 @@ void TestUserLines::rulerLeavesNothing() {
   QCOMPARE(gp.FCursorType, TCursorType::ctNone);
   QVERIFY(w.FLine.empty());
   QVERIFY(gp.Cache().copy(text) == before);
+}
+
+// In the time-share mode a line stands on point indexes: fsCount points
+// across the plot, whatever the window's width.
+void TestUserLines::timeShareLineKeepsPoints() {
+  Chart c;
+  TGP& gp = c.gp;
+  gp.SetfsCount(240);
+  gp.SetShowFs(true);
+  std::vector<double> time, close, vol, amount;
+  for (int i = 0; i < 120; ++i) {
+    time.push_back(930 + i % 30 + (i / 30) * 100);
+    close.push_back(10 + 0.01 * (i % 17));
+    vol.push_back(100 + i);
+    amount.push_back(close.back() * vol.back());
+  }
+  gp.Fs_AddALL("time", time.data(), 120, false);
+  gp.Fs_AddALL("close", close.data(), 120, false);
+  gp.Fs_AddALL("amount", amount.data(), 120, false);
+  gp.Fs_AddALL("vol", vol.data(), 120, true);
+  ChartWindow& w = *gp.FS_Main;
+  const TRect r = w.FRect;
+  const QPoint a(r.Left + 50, r.Top + 30), b(r.Left + 300, r.Top + 150);
+  gp.BeginLineTool(1, "线段");
+  QCOMPARE(gp.FCurWindow, gp.FS_Main.get());
+  Drag(gp, a, b);
+  QCOMPARE(w.FLine.size(), size_t{1});
+  XXLine& l = *w.FLine[0];
+  const float step = static_cast<float>(r.Right - r.Left) / 240.0f;
+  QCOMPARE(l.FXX[0], static_cast<int32_t>((a.x() - r.Left) / step));
+  QCOMPARE(l.FXX[1], static_cast<int32_t>((b.x() - r.Left) / step));
+  QCOMPARE(l.FYY[1], PriceOfRow(w, b.y()));
+  // Half the points across: the line is twice as wide on the screen.
+  l.FColor = kOrange;
+  gp.SetfsCount(120);
+  const double s = static_cast<double>(r.Right - 1 - r.Left) / 120;
+  const int x = r.Left + static_cast<int>(std::trunc(s * l.FXX[1] + BodyOf(s) / 2));
+  const int y = r.Bottom - 1 - static_cast<int>(std::trunc((l.FYY[1] - w.MinValue) * (r.Bottom - 1 - r.Top) /
+                                                               (w.MAXValue - w.MinValue)));
+  QVERIFY(std::abs(x - (r.Left + 2 * (b.x() - r.Left))) <= 3);
+  QVERIFY(Near(gp.Cache(), QPoint(x, y), kOrangeQ));
 }
 
 void TestUserLines::textToolDialog_data() {
