@@ -31,11 +31,9 @@ void TGP::Press(QMouseEvent* event) {
   oldy = pos.y();
   // A press of the drawing tool places an anchor and does nothing else; any
   // other press may pick up the user lines under it (ctPan, ctEdit).
-  if (FCursorType == TCursorType::ctDrawLine) {
-    LinePress(pos);
-    return;
-  }
+  const bool drawing = FCursorType == TCursorType::ctDrawLine;
   LinePress(pos);
+  if (drawing) return;
 
   HitTest(pos.x(), pos.y());
   FlastWindow = FCurWindow;
@@ -174,7 +172,12 @@ void TGP::mouseDoubleClickEvent(QMouseEvent* event) {
     Press(event);
     return;
   }
-  if (!FShowFs && IsKLineWindowArea(area) && area != TWeiStyle::wsGS1 && CURGS > 0) DoubleClickLayout();
+  if (!FShowFs && IsKLineWindowArea(area) && area != TWeiStyle::wsGS1) {
+    // The first click of the pair made it current already.
+    CURGS = static_cast<int>(area) - static_cast<int>(TWeiStyle::wsGS1);
+    MarkCurrent();
+    DoubleClickLayout();
+  }
   Repaint();
   emit ONGPDBClick(this, area);
   Press(event);
