@@ -170,7 +170,7 @@ void TestInteraction::hitAreas_data() {
   QTest::addColumn<int>("windows");
   QTest::addColumn<bool>("timeShare");
   QTest::addColumn<int>("x");
-  QTest::addColumn<int>("y");  // -1000 - k: k rows below the price window's bottom
+  QTest::addColumn<int>("y");
   QTest::addColumn<TWeiStyle>("area");
   QTest::addColumn<int>("window");  // GS index, -1 FS_Main, -2 FS_VOL, 99 none
   // 3 windows in 482 rows (tab strip 18): heights 240, 120, 122.
@@ -219,7 +219,7 @@ void TestInteraction::dragScrollsOneBarPerPixel_data() {
   QTest::addColumn<double>("scale");
   QTest::addColumn<int>("startLeft");  // -1: as the feed leaves it (newest bars)
   QTest::addColumn<int>("dx");
-  QTest::addColumn<int>("expected");  // -1: startLeft - dx
+  QTest::addColumn<int>("expected");  // -1: the start less dx; -2: the start
   QTest::addRow("30 right at 5 px per bar") << 5.0 << -1 << 30 << -1;
   QTest::addRow("30 right at 1.5 px per bar") << 1.5 << -1 << 30 << -1;
   QTest::addRow("30 right at 12 px per bar") << 12.0 << -1 << 30 << -1;
@@ -240,11 +240,10 @@ void TestInteraction::dragScrollsOneBarPerPixel() {
   gp->ReDraw();
   if (startLeft >= 0) gp->SetLeftBar(startLeft);
   const int start = gp->LeftBar();
-  const int newest = start;  // the feed shows the newest bars
   QVERIFY(start > 0);
   Drag(*gp, QPoint(400, 100), QPoint(400 + dx, 100));
   if (expected == -1) expected = start - dx;
-  if (expected == -2) expected = newest;
+  if (expected == -2) expected = start;  // already showing the newest bars
   QCOMPARE(gp->LeftBar(), expected);
   QCOMPARE(gp->MPress, QPoint(-1, -1));
   QCOMPARE(gp->K_Main->nLeft, expected);
