@@ -302,6 +302,10 @@ void Arrow(Painter& d, const Anchors& a) {
 void HalfEllipse(Painter& d, const Anchors& a) {
   const int xA = a[0].x(), yA = a[0].y(), xB = a[1].x(), yB = a[1].y();
   const int w = std::abs(xB - xA), h = std::abs(yB - yA);
+  // An arc whose anchors a scroll or a file put far off the window is not
+  // flattened into millions of points for the few that would show.
+  constexpr int kLargest = 1 << 16;
+  if (w > kLargest || h > kLargest) return;
   QRectF box;
   int start = 0;
   if (yB > yA && xB < xA) {
