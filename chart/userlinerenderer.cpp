@@ -100,15 +100,30 @@ void DirectSegment(QImage& img, int x1, int y1, int x2, int y2, QRgb rgb) {
     return true;
   };
   if (!clip(-dx, x1) || !clip(dx, w - 1 - x1) || !clip(-dy, y1) || !clip(dy, h - 1 - y1)) return;
-  int ax = static_cast<int>(std::lround(x1 + t0 * dx)), ay = static_cast<int>(std::lround(y1 + t0 * dy));
-  const int bx = static_cast<int>(std::lround(x1 + t1 * dx)), by = static_cast<int>(std::lround(y1 + t1 * dy));
+  // The clipped ends lie on the picture (kept there against rounding), and
+  // so does every pixel between them.
+  auto onX = [w](double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, w - 1); };
+  auto onY = [h](double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, h - 1); };
+  int ax = onX(x1 + t0 * dx), ay = onY(y1 + t0 * dy);
+  const int bx = onX(x1 + t1 * dx), by = onY(y1 + t1 * dy);
   uchar* bits = img.bits();
   const qsizetype stride = img.bytesPerLine();
+  if (ay == by) {
+    QRgb* row = reinterpret_cast<QRgb*>(bits + ay * stride);
+    std::fill(row + std::min(ax, bx), row + std::max(ax, bx) + 1, rgb);
+    return;
+  }
+  if (ax == bx) {
+    for (int y = std::min(ay, by), end = std::max(ay, by); y <= end; ++y) {
+      reinterpret_cast<QRgb*>(bits + y * stride)[ax] = rgb;
+    }
+    return;
+  }
   const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
   const int ex = std::abs(bx - ax), ey = -std::abs(by - ay);
   int err = ex + ey;
   for (;;) {
-    if (ax >= 0 && ax < w && ay >= 0 && ay < h) reinterpret_cast<QRgb*>(bits + ay * stride)[ax] = rgb;
+    reinterpret_cast<QRgb*>(bits + ay * stride)[ax] = rgb;
     if (ax == bx && ay == by) break;
     const int e2 = 2 * err;
     if (e2 >= ey) {
@@ -321,7 +336,28 @@ void HalfEllipse(Painter& d, const Anchors& a) {
     box = QRectF(xA - w, yA - 2.0 * h, 2.0 * w, 2.0 * h);
     start = 270;
   }
-  d.p.drawArc(box, start * 16, 180 * 16);
+  const QPen& pen = d.p.pen();
+  if (d.direct == nullptr || pen.style() != Qt::SolidLine || pen.widthF() > 1) {
+    d.p.drawArc(box, start * 16, 180 * 16);
+    return;
+  }
+  // A thin solid arc as a chain of short segments, each a few pixels long.
+  const double rx = box.width() / 2, ry = box.height() / 2;
+  const double cx = box.left() + rx, cy = box.top() + ry;
+  const int steps = std::clamp(static_cast<int>((rx + ry) * 3.1416 / 2 / 8), 8, 512);
+  constexpr double kPi = 3.14159265358979323846;
+  // The angle advances by one rotation per step (no sine per point).
+  const double step = kPi / steps, c = std::cos(step), sn = std::sin(step);
+  double u = std::cos(start * kPi / 180), v = std::sin(start * kPi / 180);
+  QPoint from(static_cast<int>(std::lround(cx + rx * u)), static_cast<int>(std::lround(cy - ry * v)));
+  for (int i = 1; i <= steps; ++i) {
+    const double nu = u * c - v * sn;
+    v = u * sn + v * c;
+    u = nu;
+    const QPoint to(static_cast<int>(std::lround(cx + rx * u)), static_cast<int>(std::lround(cy - ry * v)));
+    d.Line(from.x(), from.y(), to.x(), to.y());
+    from = to;
+  }
 }
 
 void Levels(Painter& d, const Anchors& a) {
