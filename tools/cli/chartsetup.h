@@ -5,6 +5,7 @@
 // replay feeds them. Header-only so that only the commands that include it
 // (and link the chart library) pull in Qt.
 #include <QApplication>
+#include <unistd.h>
 #include <QObject>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,17 @@ namespace tessaly::cli {
 // the offscreen platform unless the caller chose a platform.
 inline QApplication& ChartApplication() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Without a runtime folder Qt picks /tmp/runtime-<user> itself but says so
+  // on stderr at every start, among the command's own messages; the same
+  // folder, made owner-only as Qt wants it, is given here instead.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    const std::filesystem::path runtime =
+        std::filesystem::temp_directory_path() / ("runtime-" + std::to_string(::getuid()));
+    std::error_code ec;
+    std::filesystem::create_directories(runtime, ec);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, ec);
+    if (!ec) qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
+  }
   static int argc = 1;
   static char name[] = "tessaly-cli";
   static char* argv[] = {name, nullptr};

@@ -12,6 +12,7 @@
 #include "chart/tgp.h"
 #include "market/tstock.h"
 #include "market/weekstyle.h"
+#include "tools/cli/chartsetup.h"
 #include "tools/cli/command.h"
 #include "tools/cli/quoteload.h"
 
@@ -19,15 +20,6 @@ namespace tessaly::cli {
 namespace {
 
 const char* const kUsage = "usage: hint --file QUOTES --period P [--upto ROW] --bar N [--hide-code]";
-
-QApplication& Application() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tessaly-cli";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
 
 int Hint(const std::vector<std::string>& args) {
   Options o;
@@ -41,7 +33,7 @@ int Hint(const std::vector<std::string>& args) {
   Tstock stock;
   if (int rc = LoadRevealed(o, &stock); rc != 0) return rc;
 
-  Application();
+  ChartApplication();
   TGP chart;
   chart.BeginUpdate();
   chart.resize(1200, 800);

@@ -13,22 +13,12 @@
 #include "chart/tgp.h"
 #include "formula/barfeed.h"
 #include "session/trainingsession.h"
+#include "tools/cli/chartsetup.h"
 
 namespace tessaly::cli {
 namespace {
 
 constexpr int kWidth = 1200, kHeight = 800;
-
-// The widgets need an application object; one is made on the offscreen
-// platform unless the caller chose a platform.
-void EnsureApplication() {
-  if (QApplication::instance() != nullptr) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tessaly-cli";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-}
 
 // The chart's hand-over of the revealed bars (as after every step), from the
 // bars the session shows: the newest one as its open while the reveal phase
@@ -58,7 +48,7 @@ TrainingSession::PictureTaker ChartPictureTaker(const TrainingSession& session) 
   std::shared_ptr<TGP> chart;  // made at the first trade: a script without trades starts no Qt
   return [&session, chart](const std::filesystem::path& file, std::string* error) mutable {
     if (!chart) {
-      EnsureApplication();
+      ChartApplication();
       chart = std::make_shared<TGP>();
       chart->BeginUpdate();
       chart->resize(kWidth, kHeight);
