@@ -32,7 +32,7 @@ int RawDataCommand(const std::vector<std::string>& args) {
   RawData data;
   std::string error;
   if (!ReadRawDataFile(o.get("in"), &data, &error)) {
-    std::fprintf(stderr, "tessaly-cli: not a raw-data file: %s\n", error.c_str());
+    std::fprintf(stderr, "tessaly-cli: %s\n", error.c_str());
     return 1;
   }
   std::printf("formula text:\n%s\n", data.text.c_str());
