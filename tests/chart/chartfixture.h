@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chart/chartwindow.h"
+#include "chart/tgp.h"
 #include "formula/barfeed.h"
 
 namespace tessaly::testing {
@@ -50,6 +51,17 @@ inline Bars WaveBars(int n, double base = 20) {
 inline void Feed(ChartWindow& w, const Bars& b) {
   w.ClearSeries();
   FeedBars(w, ColumnsOf(b));
+}
+
+// Feeds the eight series into the control's price window, the newest bars
+// shown and the visible windows' formulas run once, at the last series.
+inline void FeedChart(TGP& gp, const Bars& b) {
+  gp.BeginUpdate();
+  gp.K_Main->ClearSeries();
+  FeedEachSeries(ColumnsOf(b), [&gp](const char* name, const double* values, int count, bool last) {
+    return gp.AddALL(name, values, count, last);
+  });
+  gp.EndUpdate();
 }
 
 inline bool Same(QRgb a, const QColor& c) { return (a & 0xFFFFFF) == (c.rgb() & 0xFFFFFF); }

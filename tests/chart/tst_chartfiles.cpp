@@ -33,15 +33,6 @@ std::unique_ptr<TGP> FormChart(const char* name = "gp") {
   return gp;
 }
 
-void FeedChart(TGP& gp, const Bars& b) {
-  gp.BeginUpdate();
-  gp.K_Main->ClearSeries();
-  FeedEachSeries(ColumnsOf(b), [&gp](const char* name, const double* values, int count, bool last) {
-    return gp.AddALL(name, values, count, last);
-  });
-  gp.EndUpdate();
-}
-
 std::string Slurp(const std::filesystem::path& p) {
   std::string s;
   ReadWholeFile(p, &s);

@@ -31,15 +31,6 @@ std::unique_ptr<TGP> FormChart(int width, int height) {
   return gp;
 }
 
-void FeedChart(TGP& gp, const Bars& b) {
-  gp.BeginUpdate();
-  gp.K_Main->ClearSeries();
-  FeedEachSeries(ColumnsOf(b), [&gp](const char* name, const double* values, int count, bool last) {
-    return gp.AddALL(name, values, count, last);
-  });
-  gp.EndUpdate();
-}
-
 std::string Slurp(const std::filesystem::path& p) {
   std::string s;
   ReadWholeFile(p, &s);
@@ -88,19 +79,6 @@ std::string Joined(const std::vector<std::string>& lines) {
 // A picture decoded from a file's bytes, whatever its name says.
 QImage Decode(const std::string& bytes, const char* format) {
   return QImage::fromData(QByteArray::fromStdString(bytes), format).convertToFormat(QImage::Format_RGB32);
-}
-
-// The largest difference of a channel between two pictures of one size.
-int MaxDifference(const QImage& a, const QImage& b) {
-  int worst = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                        std::abs(qBlue(p) - qBlue(q))});
-    }
-  }
-  return worst;
 }
 
 struct OpenedFiles {

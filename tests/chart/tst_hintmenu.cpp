@@ -66,15 +66,6 @@ void FeedTimeShare(ChartWindow& w, int points) {
   w.AddAll("amount", amount.data(), points);
 }
 
-void FeedChart(TGP& gp, const Bars& b) {
-  gp.BeginUpdate();
-  gp.K_Main->ClearSeries();
-  FeedEachSeries(ColumnsOf(b), [&gp](const char* name, const double* values, int count, bool last) {
-    return gp.AddALL(name, values, count, last);
-  });
-  gp.EndUpdate();
-}
-
 struct Chart {
   Chart() {
     gp.SetProgramFolder(home.path());

@@ -32,15 +32,6 @@ const QColor kWhite(255, 255, 255), kBlue(0, 0, 255), kRed(255, 0, 0);
 // The area of K-line window i (0 the price window).
 TWeiStyle GSArea(int i) { return static_cast<TWeiStyle>(static_cast<int>(TWeiStyle::wsGS1) + i); }
 
-void FeedChart(TGP& gp, const Bars& b) {
-  gp.BeginUpdate();
-  gp.K_Main->ClearSeries();
-  FeedEachSeries(ColumnsOf(b), [&gp](const char* name, const double* values, int count, bool last) {
-    return gp.AddALL(name, values, count, last);
-  });
-  gp.EndUpdate();
-}
-
 void FeedTimeShare(TGP& gp, int points) {
   std::vector<double> time, close, vol, amount;
   for (int i = 0; i < points; ++i) {

@@ -30,15 +30,6 @@ std::unique_ptr<TGP> FormChart(int width, int height) {
   return gp;
 }
 
-void FeedChart(TGP& gp, const Bars& b) {
-  gp.BeginUpdate();
-  gp.K_Main->ClearSeries();
-  FeedEachSeries(ColumnsOf(b), [&gp](const char* name, const double* values, int count, bool last) {
-    return gp.AddALL(name, values, count, last);
-  });
-  gp.EndUpdate();
-}
-
 double Last(TGP& gp, const char* name) { return gp.K_Main->GetLast(name); }
 
 // A market-index file of `records` days whose closes are base, base + 1, ...

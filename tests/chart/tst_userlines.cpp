@@ -30,15 +30,6 @@ constexpr TColor kOrange = RGBColor(255, 128, 0);
 const QColor kOrangeQ(255, 128, 0);
 const QColor kLime(0, 255, 0);
 
-void FeedChart(TGP& gp, const Bars& b) {
-  gp.BeginUpdate();
-  gp.K_Main->ClearSeries();
-  FeedEachSeries(ColumnsOf(b), [&gp](const char* name, const double* values, int count, bool last) {
-    return gp.AddALL(name, values, count, last);
-  });
-  gp.EndUpdate();
-}
-
 // A shown, focused control with 300 daily bars: the mouse handlers take
 // moves only while the control has the focus.
 struct Chart {
