@@ -205,7 +205,7 @@ struct Entry {
 // userEntries to the user's section, each in the order given.
 bool UpdateIni(const fs::path& path, const std::string& user, const std::vector<Entry>& systemEntries,
                const std::vector<Entry>& userEntries, std::string* error) {
-  if (!UsableSectionName(user, error)) return false;
+  if (!userEntries.empty() && !UsableSectionName(user, error)) return false;
   for (const auto* list : {&systemEntries, &userEntries}) {
     for (const Entry& e : *list) {
       if (!IsValidUtf8(e.value) || e.value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
@@ -321,6 +321,32 @@ bool SaveSettings(const fs::path& ini, const std::string& user, const Settings& 
 
 bool SaveCapital(const fs::path& ini, const std::string& user, std::string_view capital, std::string* error) {
   return UpdateIni(ini, user, {}, {{"初始资金", std::string(capital)}}, error);
+}
+
+bool LoadRememberedLogin(const fs::path& ini, RememberedLogin* out, std::string* error) {
+  *out = RememberedLogin{};
+  IniFile file;
+  switch (ReadIni(ini, &file, error)) {
+    case ReadResult::kMissing:
+      return true;
+    case ReadResult::kDamaged:
+    case ReadResult::kUnreadable:
+      return false;
+    case ReadResult::kRead:
+      break;
+  }
+  const std::string section = kSystemSection;  // the reader keeps a reference
+  const SectionReader r(file.ini(), section);
+  r.text("名称", &out->name);
+  r.text("密码", &out->password);
+  r.flag("记住密码", &out->remember);
+  return true;
+}
+
+bool SaveRememberedLogin(const fs::path& ini, const RememberedLogin& login, std::string* error) {
+  return UpdateIni(ini, {},
+                   {{"名称", login.name}, {"密码", login.password}, {"记住密码", login.remember ? "1" : "0"}}, {},
+                   error);
 }
 
 uint16_t ServerPortOf(std::string_view text) {

@@ -92,6 +92,23 @@ bool SaveSettings(const std::filesystem::path& ini, const std::string& user,
 bool SaveCapital(const std::filesystem::path& ini, const std::string& user,
                  std::string_view capital, std::string* error);
 
+// The remembered login of section "系统设置", which the login window reads
+// when it opens and writes after a login and when its check box changes.
+// The password is kept as stored (scrambled by the login code), so this
+// file knows nothing of the scrambling.
+struct RememberedLogin {
+  std::string name;       // 名称: the last user name
+  std::string password;   // 密码: the scrambled password, or empty
+  bool remember = false;  // 记住密码
+};
+
+// A missing file or key gives the empty default. False, with *out at the
+// default and the reason in *error, for a file LoadSettings would refuse.
+bool LoadRememberedLogin(const std::filesystem::path& ini, RememberedLogin* out, std::string* error);
+// Writes 名称, 密码 and 记住密码 (1/0) and keeps everything else of the
+// file; with a password the file is owner-only from then on.
+bool SaveRememberedLogin(const std::filesystem::path& ini, const RememberedLogin& login, std::string* error);
+
 // What start-up derives from the settings.
 struct SettingsFlags {
   bool confirmations = false;  // tips 0: success and exit messages shown

@@ -259,6 +259,39 @@ TEST(Settings, ARememberedPasswordMakesTheFileOwnerOnly) {
   EXPECT_FALSE(std::filesystem::exists(home.path() / "config.ini.tmp~"));
 }
 
+TEST(Settings, RememberedLoginRoundTripsBesideTheUsersKeys) {
+  TempDir home;
+  const auto ini = home.path() / "config.ini";
+  RememberedLogin login;
+  std::string error;
+  ASSERT_TRUE(LoadRememberedLogin(ini, &login, &error)) << error;
+  EXPECT_EQ(login.name, "");
+  EXPECT_FALSE(login.remember);
+
+  ASSERT_TRUE(SaveSettings(ini, kUser, Changed(), &error)) << error;
+  ASSERT_EQ(::chmod(ini.c_str(), 0644), 0);
+  ASSERT_TRUE(SaveRememberedLogin(ini, {"alice", "0A1B2C", true}, &error)) << error;
+  EXPECT_EQ(ModeOf(ini), 0600u);
+  ASSERT_TRUE(LoadRememberedLogin(ini, &login, &error)) << error;
+  EXPECT_EQ(login.name, "alice");
+  EXPECT_EQ(login.password, "0A1B2C");
+  EXPECT_TRUE(login.remember);
+  Settings back;
+  ASSERT_TRUE(LoadSettings(ini, kUser, "", &back, &error)) << error;
+  Settings expected = Changed();
+  expected.startRow = "1";  // never written
+  EXPECT_EQ(Dump(back), Dump(expected));
+
+  // Forgetting keeps the name and empties the password in place.
+  ASSERT_TRUE(SaveRememberedLogin(ini, {"alice", "", false}, &error)) << error;
+  ASSERT_TRUE(LoadRememberedLogin(ini, &login, &error)) << error;
+  EXPECT_EQ(login.name, "alice");
+  EXPECT_EQ(login.password, "");
+  EXPECT_FALSE(login.remember);
+  EXPECT_NE(ReadText(ini).find("[系统设置]\n账户名称=vxqalice\n名称=alice\n密码=\n记住密码=0\n"), std::string::npos)
+      << ReadText(ini);
+}
+
 TEST(Settings, DamagedFilesAreReportedReadAsDefaultsAndKeptAsideOnSave) {
   struct Row {
     int line;
