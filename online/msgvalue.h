@@ -47,6 +47,8 @@ class MsgValue {
   std::optional<bool> asBool() const;
   // Int, or UInt that fits in int64_t.
   std::optional<int64_t> asInt64() const;
+  // UInt, or Int that is not negative.
+  std::optional<uint64_t> asUInt64() const;
   std::optional<double> asDouble() const;  // Double only
   const std::string* asText() const;
   const Bytes* asBytes() const;
