@@ -39,6 +39,7 @@ bool Inflate(std::span<const uint8_t> stream, size_t limit, std::vector<uint8_t>
   // The output grows in steps as it is really produced; its first guess is
   // a few times the input, never more than the limit.
   size_t capacity = std::min(limit, std::max<size_t>(stream.size() * 4, 4096));
+  out->reserve(capacity);
   out->resize(capacity);
   int rc = Z_OK;
   for (;;) {
@@ -54,7 +55,10 @@ bool Inflate(std::span<const uint8_t> stream, size_t limit, std::vector<uint8_t>
     }
     if (zs.total_out < out->size()) continue;
     if (out->size() < limit) {
-      out->resize(std::min(limit, std::max<size_t>(out->size() * 2, 4096)));
+      // reserve first: resize alone may round the allocation past the limit.
+      const size_t grown = std::min(limit, std::max<size_t>(out->size() * 2, 4096));
+      out->reserve(grown);
+      out->resize(grown);
       continue;
     }
     // Full at the limit: the stream may still end without another byte of
