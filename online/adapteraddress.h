@@ -8,7 +8,7 @@
 // does not depend on the machine.
 #include <string>
 
-namespace tessaly {
+namespace tessaly::online {
 
 class AdapterAddress {
  public:
@@ -36,4 +36,4 @@ class FixedAdapterAddress : public AdapterAddress {
 // when the text is not six bytes, or all of them are zero.
 std::string AdapterAddressText(const std::string& hardwareAddress);
 
-}  // namespace tessaly
+}  // namespace tessaly::online

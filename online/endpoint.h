@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessaly {
+namespace tessaly::online {
 
 inline constexpr const char* kDefaultAccountHost = "127.0.0.1";
 inline constexpr uint16_t kAccountPort = 19995;
@@ -52,4 +52,4 @@ bool ResolveAccountEndpoint(std::string_view ipList, const char* envValue, std::
 // "host:port", with brackets around an IPv6 host.
 std::string EndpointText(const Endpoint& endpoint);
 
-}  // namespace tessaly
+}  // namespace tessaly::online
