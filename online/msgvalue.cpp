@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <msgpack.hpp>
@@ -127,7 +128,7 @@ namespace {
 
 using Packer = msgpack::packer<msgpack::sbuffer>;
 
-void Pack(Packer& pk, const MsgValue& v) {
+void Pack(msgpack::sbuffer& buf, Packer& pk, const MsgValue& v) {
   switch (v.type()) {
     case MsgValue::Type::Nil:
       pk.pack_nil();
@@ -141,9 +142,18 @@ void Pack(Packer& pk, const MsgValue& v) {
     case MsgValue::Type::UInt:
       pk.pack_uint64(*v.asUInt64());
       break;
-    case MsgValue::Type::Double:
-      pk.pack_double(*v.asDouble());
+    case MsgValue::Type::Double: {
+      // Written as float64 by hand: the packer turns whole-numbered doubles
+      // into integers, and a double must read back as a double.
+      uint64_t bits;
+      const double d = *v.asDouble();
+      std::memcpy(&bits, &d, sizeof bits);
+      char raw[9];
+      raw[0] = static_cast<char>(0xCB);
+      for (int i = 0; i < 8; ++i) raw[1 + i] = static_cast<char>(bits >> (8 * (7 - i)));
+      buf.write(raw, sizeof raw);
       break;
+    }
     case MsgValue::Type::Text: {
       const std::string& s = *v.asText();
       pk.pack_str(static_cast<uint32_t>(s.size()));
@@ -159,7 +169,7 @@ void Pack(Packer& pk, const MsgValue& v) {
     case MsgValue::Type::Array: {
       const auto& a = *v.asArray();
       pk.pack_array(static_cast<uint32_t>(a.size()));
-      for (const auto& e : a) Pack(pk, e);
+      for (const auto& e : a) Pack(buf, pk, e);
       break;
     }
     case MsgValue::Type::Map: {
@@ -168,7 +178,7 @@ void Pack(Packer& pk, const MsgValue& v) {
       for (const auto& [k, e] : m) {
         pk.pack_str(static_cast<uint32_t>(k.size()));
         pk.pack_str_body(k.data(), static_cast<uint32_t>(k.size()));
-        Pack(pk, e);
+        Pack(buf, pk, e);
       }
       break;
     }
@@ -180,7 +190,7 @@ void Pack(Packer& pk, const MsgValue& v) {
 std::vector<uint8_t> EncodeMsg(const MsgValue& value) {
   msgpack::sbuffer buf;
   Packer pk(buf);
-  Pack(pk, value);
+  Pack(buf, pk, value);
   const auto* p = reinterpret_cast<const uint8_t*>(buf.data());
   return std::vector<uint8_t>(p, p + buf.size());
 }

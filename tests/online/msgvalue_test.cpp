@@ -24,6 +24,7 @@ TEST(MsgValue, RoundTripOfEveryType) {
                      .set("neg", MsgValue::integer(std::numeric_limits<int64_t>::min()))
                      .set("big", MsgValue::unsignedInteger(std::numeric_limits<uint64_t>::max()))
                      .set("d", MsgValue::real(-2.5))
+                     .set("whole", MsgValue::real(3.0))
                      .set("s", MsgValue::text("交易日志"))
                      .set("b", MsgValue::bytes({0, 1, 255}))
                      .set("a", MsgValue::array().push(MsgValue::integer(1)).push(MsgValue::array()))
@@ -35,6 +36,9 @@ TEST(MsgValue, RoundTripOfEveryType) {
   EXPECT_EQ(back.find("neg")->asInt64(), std::numeric_limits<int64_t>::min());
   EXPECT_FALSE(back.find("big")->asInt64());
   EXPECT_EQ(*back.find("s")->asText(), "交易日志");
+  // A whole-numbered double stays a double (msgpack-cxx would pack it as
+  // an integer).
+  EXPECT_EQ(back.find("whole")->asDouble(), 3.0);
 }
 
 // What other encoders write: the smallest forms (fixint, fixstr, fixmap),
