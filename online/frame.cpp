@@ -86,12 +86,16 @@ FrameDecoder::Status FrameDecoder::feed(std::span<const uint8_t> in, size_t* use
       return Status::Error;
     }
     haveHeader_ = true;
-    // The length has passed the limit check: this is the only allocation
-    // a frame causes, and it is at most kMaxFrameData.
     data_.clear();
-    data_.reserve(parsed_.length);
   }
   const size_t n = std::min<size_t>(parsed_.length - data_.size(), in.size() - pos);
+  // Room grows with the bytes that really arrived (doubling, never past the
+  // declared length), so a peer announcing 10 MiB and sending nothing holds
+  // no more than what it sent.
+  if (data_.size() + n > data_.capacity()) {
+    data_.reserve(std::min<size_t>(parsed_.length,
+                                   std::max({data_.size() + n, data_.capacity() * 2, size_t{4096}})));
+  }
   data_.insert(data_.end(), in.begin() + pos, in.begin() + pos + n);
   pos += n;
   *used = pos;

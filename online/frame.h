@@ -10,7 +10,8 @@
 // Invariants a reader of network bytes relies on:
 // - the header is judged (mark, then length) before a single byte of the
 //   data is stored, so a hostile length never reaches an allocation larger
-//   than kMaxFrameData;
+//   than kMaxFrameData; the stream decoder's buffer grows with the bytes
+//   received, not with the length announced;
 // - the sum is checked over the complete data before the data is handed on;
 // - a frame error is final for the connection: the decoder stays in its
 //   error state and the caller closes the connection.
@@ -60,7 +61,8 @@ bool CheckFrameData(const FrameHeader& header, std::span<const uint8_t> data, st
 
 // Incremental decoder for a byte stream (a socket reader feeds whatever
 // arrived). It keeps at most one header and one frame's data; the data
-// buffer is reserved only after the header has been accepted.
+// buffer grows only after the header has been accepted, and only with the
+// bytes that arrived.
 //
 //   FrameDecoder d;
 //   while (bytes arrive) {

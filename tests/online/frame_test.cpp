@@ -130,5 +130,29 @@ TEST(Frame, DecoderWantsExactlyTheRest) {
   EXPECT_EQ(d.wanted(), 2u);
 }
 
+// The largest frame announced and only begun waits for the rest; one sent
+// whole in socket-sized pieces comes out intact.
+TEST(Frame, DecoderTakesPartialAndMaximalFrames) {
+  std::vector<uint8_t> in = {0x10, 0x0D, 0, 0, 0, 0, 0x00, 0xA0, 0x00, 0x00, 1, 2, 3};
+  FrameDecoder d;
+  size_t used = 0;
+  EXPECT_EQ(d.feed(in, &used), FrameDecoder::Status::NeedMore);
+  EXPECT_EQ(used, in.size());
+  EXPECT_EQ(d.wanted(), kMaxFrameData - 3);
+  // One frame of exactly the limit is still taken whole.
+  std::vector<uint8_t> big(kMaxFrameData, 1), frame;
+  std::string error;
+  ASSERT_TRUE(EncodeFrame(big, &frame, &error));
+  FrameDecoder whole;
+  std::span<const uint8_t> rest(frame);
+  FrameDecoder::Status st = FrameDecoder::Status::NeedMore;
+  while (!rest.empty() && st == FrameDecoder::Status::NeedMore) {
+    st = whole.feed(rest.first(std::min<size_t>(rest.size(), 65536)), &used);
+    rest = rest.subspan(used);
+  }
+  ASSERT_EQ(st, FrameDecoder::Status::Frame);
+  EXPECT_EQ(whole.takeData(), big);
+}
+
 }  // namespace
 }  // namespace tessaly::online
