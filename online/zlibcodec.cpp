@@ -11,12 +11,22 @@ std::vector<uint8_t> Deflate(std::span<const uint8_t> data) {
   z_stream zs{};
   deflateInit(&zs, Z_DEFAULT_COMPRESSION);
   std::vector<uint8_t> out(deflateBound(&zs, static_cast<uLong>(data.size())));
-  zs.next_in = const_cast<Bytef*>(data.data());
-  zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = out.data();
-  zs.avail_out = static_cast<uInt>(out.size());
-  // deflateBound guarantees room for the whole stream in one call.
-  deflate(&zs, Z_FINISH);
+  // deflateBound leaves room for the whole stream; the loop only splits
+  // input and output into pieces zlib's 32-bit counters can take.
+  size_t inPos = 0;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    const size_t inPiece = std::min<size_t>(data.size() - inPos, UINT_MAX);
+    zs.next_in = const_cast<Bytef*>(data.data() + inPos);
+    zs.avail_in = static_cast<uInt>(inPiece);
+    zs.next_out = out.data() + zs.total_out;
+    zs.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - zs.total_out, UINT_MAX));
+    const bool last = inPos + inPiece == data.size();
+    rc = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+    inPos += inPiece - zs.avail_in;
+    if (rc == Z_STREAM_ERROR) break;
+    if (zs.avail_out == 0 && zs.total_out == out.size()) out.resize(out.size() * 2 + 64);
+  }
   out.resize(zs.total_out);
   deflateEnd(&zs);
   return out;
