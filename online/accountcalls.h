@@ -49,6 +49,8 @@ enum class AccountReply {
 inline constexpr char kFieldsRequiredText[] = "带*标记的项目不能为空！";
 inline constexpr char kAccountAddedText[] = "添加账户成功！";
 inline constexpr char kSamePasswordText[] = "新密码不能与旧密码相同！";
+// Our own: a refusal by the server that came without a text.
+inline constexpr char kAccountRefusedText[] = "服务器拒绝了该操作！";
 
 struct NewAccount {
   std::string name, password, qq, tel, mail;
