@@ -74,7 +74,7 @@ TFrmLogin::TFrmLogin(LoginSetup setup, Prompter& prompter, QWidget* parent)
   bannerLayout->setContentsMargins(18, 14, 12, 8);
   bannerLayout->addWidget(lblTitle_);
   bannerLayout->addStretch();
-  bannerLayout->addWidget(lblVersion_, 0, Qt::AlignLeft);
+  bannerLayout->addWidget(lblVersion_, 0, Qt::AlignRight);
 
   edtName_ = new QLineEdit(frame);
   edtName_->setObjectName("edtName");
@@ -172,6 +172,9 @@ void TFrmLogin::showEvent(QShowEvent* event) {
   prepareLocalFiles();
   lblTitle_->setText(QString::fromUtf8(kProgramTitle));
   lblVersion_->setText(QStringLiteral(TESSALY_VERSION_TEXT));
+  // The labels got their texts after the layout was made; it is put right
+  // before the first paint rather than one event later.
+  lblVersion_->parentWidget()->layout()->activate();
 }
 
 void TFrmLogin::prepareLocalFiles() {
