@@ -46,6 +46,8 @@ class FakeServer {
 
   uint16_t port() const { return port_; }
   int accepted() const { return accepted_; }
+  // Connections this side has closed (a peer's close is then on its way).
+  int closed() const { return closed_; }
 
   // Reads one whole frame (header and data) from fd within 5 s; false when
   // the peer closed or nothing came.
@@ -100,6 +102,7 @@ class FakeServer {
       if (fd < 0) continue;
       serve_(fd, accepted_++);
       ::close(fd);
+      ++closed_;
     }
   }
 
@@ -107,6 +110,7 @@ class FakeServer {
   int listener_ = -1;
   uint16_t port_ = 0;
   std::atomic<int> accepted_{0};
+  std::atomic<int> closed_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

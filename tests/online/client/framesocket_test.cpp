@@ -130,6 +130,13 @@ TEST(FrameSocket, ReadTimeOutDropsTheConnectionSoTheLateAnswerIsNeverTaken) {
   EXPECT_EQ(DataText(data), "fresh");
 }
 
+// The client can only notice a close that has reached it.
+void WaitForClose(const FakeServer& server, int count) {
+  for (int i = 0; i < 500 && server.closed() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GE(server.closed(), count);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 TEST(FrameSocket, ConnectionClosedByThePeerIsMadeAgainBeforeTheNextCall) {
   FakeServer server([](int fd, int connection) {
     std::vector<uint8_t> request;
@@ -157,10 +164,10 @@ TEST(FrameSocket, ConnectionClosedByThePeerIsMadeAgainBeforeTheNextCall) {
   MsgValue data;
   ASSERT_TRUE(client.call(12, "x", &result, &data)) << client.error();
   EXPECT_EQ(DataText(data), "one");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WaitForClose(server, 1);
   ASSERT_TRUE(client.call(12, "x", &result, &data)) << client.error();
   EXPECT_EQ(DataText(data), "two");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The second frame came in the same write as the first: it is here.
   ASSERT_TRUE(client.call(12, "x", &result, &data)) << client.error();
   EXPECT_EQ(DataText(data), "three");
   EXPECT_EQ(client.socket().connectionSerial(), 3u);
