@@ -28,14 +28,17 @@ bool LoginThrottle::reserve(const std::string& account, Clock::time_point now, D
   *wait = Duration{0};
   std::lock_guard lock(mutex_);
   Entry& e = touch(account, now);
-  const Duration step = spacing(e.failures + e.pending);
-  if (step.count() > 0) {
-    const auto slot = std::max(now, e.nextSlot);
-    const auto held = std::chrono::duration_cast<Duration>(slot - now);
-    if (held > policy_.maxWait) return false;
-    e.nextSlot = slot + step;
-    *wait = held;
-  }
+  if (e.pending >= policy_.maxInFlight) return false;
+  // Attempt number failures + pending keeps its spacing from the slot of
+  // the attempt before it. Attempts still being checked count only once
+  // the account has failed: many correct logins at once (one account on
+  // several computers) are not held back.
+  const Duration step = spacing(e.failures + (e.failures > 0 ? e.pending : 0));
+  const auto slot = step.count() > 0 ? std::max(now, e.lastSlot + step) : std::max(now, e.lastSlot);
+  const auto held = std::chrono::duration_cast<Duration>(slot - now);
+  if (held > policy_.maxWait) return false;
+  e.lastSlot = slot;
+  *wait = held;
   ++e.pending;
   return true;
 }
@@ -45,9 +48,8 @@ void LoginThrottle::failed(const std::string& account, Clock::time_point now) {
   Entry& e = touch(account, now);
   if (e.pending > 0) --e.pending;
   ++e.failures;
-  // The attempt that just failed used its slot; the next one waits a full
-  // spacing from now at least.
-  e.nextSlot = std::max(e.nextSlot, now + spacing(e.failures));
+  // The next attempt's spacing counts from the end of this one.
+  e.lastSlot = std::max(e.lastSlot, now);
 }
 
 void LoginThrottle::succeeded(const std::string& account) {
@@ -57,7 +59,6 @@ void LoginThrottle::succeeded(const std::string& account) {
   // Other attempts of the account still in flight end against a fresh
   // record; a correct password clears the guessing history.
   it->second.failures = 0;
-  it->second.nextSlot = {};
   endAttempt(it);
 }
 

@@ -3,11 +3,13 @@
 // its further attempts are spaced out, the spacing doubling with each
 // failure up to a cap. A success clears the account's record.
 //
-// Attempts take turns: each one reserves the next free slot, and attempts
-// still being checked count as failures until they end, so many
-// connections guessing in parallel gain nothing over one. An attempt whose
-// slot lies beyond maxWait is refused at once rather than held, which keeps
-// the number of waiting attempts bounded.
+// Attempts take turns: each one reserves the next free slot, and once an
+// account has failed, its attempts still being checked count as failures
+// until they end, so many connections guessing in parallel gain nothing
+// over one. At most maxInFlight attempts of one account are checked at
+// once, which bounds the first burst of guesses. An attempt whose slot lies
+// beyond maxWait, or past maxInFlight, is refused at once rather than
+// held, which keeps the number of waiting attempts bounded.
 //
 // Every reserve() that returns true is ended by exactly one of failed(),
 // succeeded() or release() (the attempt was never checked).
@@ -36,6 +38,7 @@ class LoginThrottle {
     Duration firstDelay{1000};      // spacing after freeFailures failures
     Duration maxDelay{30000};       // the spacing never grows past this
     Duration maxWait{60000};        // an attempt is never held longer
+    int maxInFlight = 8;            // attempts of one account checked at once
     Duration forget{15 * 60 * 1000};
     std::size_t maxEntries = 100000;
   };
@@ -56,7 +59,7 @@ class LoginThrottle {
   struct Entry {
     int failures = 0;
     int pending = 0;  // reserved attempts not yet ended
-    Clock::time_point nextSlot{};
+    Clock::time_point lastSlot{};  // when the latest attempt was let through
     Clock::time_point touched{};
     std::list<std::string>::iterator age;
   };
