@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <string_view>
 #include <vector>
 
 #include "app/shownname.h"
@@ -120,8 +121,8 @@ void TFrmAdd::showEvent(QShowEvent* event) {
 std::string TFrmAdd::typedName(const QLineEdit* box) const {
   // The shown form may be cut short; sending it would name another account
   // (or none), so the name the box was filled from stands for it.
-  if (!currentUser_.empty() && box->text() == filledName_)
-    return currentUser_.substr(std::string(online::kEditionCode).size());
+  const size_t code = std::string_view(online::kEditionCode).size();
+  if (currentUser_.size() > code && box->text() == filledName_) return currentUser_.substr(code);
   return Text(box);
 }
 

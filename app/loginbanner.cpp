@@ -41,7 +41,10 @@ void LoginBanner::paintEvent(QPaintEvent*) {
   // The candles stand in the right half, upside down in value (small
   // numbers high), over a faint grid.
   p.setPen(QPen(QColor(255, 255, 255, 28), 1));
-  for (int i = 1; i < 4; ++i) p.drawLine(QPointF(r.width() * 0.45, r.height() * i / 4), QPointF(r.width(), r.height() * i / 4));
+  for (int i = 1; i < 4; ++i) {
+    const double row = r.height() * i / 4;
+    p.drawLine(QPointF(r.width() * 0.45, row), QPointF(r.width(), row));
+  }
   const double left = r.width() * 0.48, step = (r.width() - left - 10) / std::size(kCandles);
   const auto y = [&](int v) { return r.height() * v / 75.0; };
   for (size_t i = 0; i < std::size(kCandles); ++i) {

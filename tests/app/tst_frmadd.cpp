@@ -155,8 +155,8 @@ class TestFrmAdd : public QObject {
     QTest::addRow("the edition code dropped") << "vxqalice" << "alice";
     QTest::addRow("25 characters shown as their first 20")
         << "vxqabcdefghijklmnopqrstuvwxy" << "abcdefghijklmnopqrst";
-    QTest::addRow("characters, not bytes") << "vxq训练员一号训练员二号训练员三号训练员四号训练员五号"
-                                           << "训练员一号训练员二号训练员三号训练员四号";
+    QTest::addRow("characters, not bytes")
+        << "vxq训练员一号训练员二号训练员三号训练员四号训练员五号" << "训练员一号训练员二号训练员三号训练员四号";
     const QString face = QString::fromUcs4(U"\U0001F600");  // two UTF-16 units
     QTest::addRow("beyond the basic plane") << "vxq" + face + QString(21, u'x') << face + QString(19, u'x');
     QTest::addRow("nothing but the code") << "vxq" << "";
