@@ -12,8 +12,8 @@
 // pieces go into a temporary file beside it, which replaces the target
 // (by a rename) only when its size matches and, when the server sent a
 // checksum, its byte sum too. A transfer that fails half-way leaves the
-// target as it was. (The documented client appended to the target itself
-// and left a partial file behind; a half journal is a lost journal.)
+// target as it was: appending to the target itself would leave half a
+// journal behind, and half a journal is a lost one.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
