@@ -1,7 +1,7 @@
 // server_load: load on a real tessaly-server over loopback.
 //
 //   server_load [--mode calls|idle|transfer|login|all] [--connections N]
-//               [--seconds T] [--size-mb M] [--target PORT]
+//               [--seconds T] [--rate CALLS_PER_S] [--size-mb M] [--target PORT]
 //
 // Without --target it starts the tessaly-server of this build on free
 // loopback ports with a fresh data folder (its log goes to a file there)
@@ -11,7 +11,10 @@
 //   calls     N connections (200) log in and hold their session, then run
 //             small calls (update check and file information, one after
 //             the other on each connection) for T seconds (10): calls per
-//             second in total, p50 / p99 / max latency.
+//             second in total, p50 / p99 / max latency. With --rate the
+//             calls are paced to that total (the speed goal is stated at
+//             5 000 calls/s); without it each connection calls again as soon
+//             as it has its answer, which finds the most the server can do.
 //   idle      N connections (500) opened and each served once, then left
 //             idle: the server's resident memory before and after.
 //   transfer  a journal of M MiB (100) uploaded in 1 MiB pieces and
@@ -57,6 +60,7 @@ struct Options {
   std::string mode = "all";
   int connections = 0;  // 0: the mode's default
   double seconds = 10;
+  double rate = 0;  // calls/s in total for the calls mode; 0: as fast as answered
   int sizeMb = 100;
   uint16_t target = 0;
   int pid = 0;
@@ -107,8 +111,13 @@ bool AddAccount(uint16_t port, const std::string& name, const std::string& passw
 // the end time; every latency kept.
 class Caller : public std::enable_shared_from_this<Caller> {
  public:
-  Caller(asio::io_context& io, int fd, const std::vector<std::vector<uint8_t>>& requests, Clock::time_point end)
-      : socket_(io), requests_(requests), end_(end) {
+  // interval zero: the next call goes out as soon as the answer is in
+  // (closed loop). Otherwise calls are due every interval, and a call's
+  // latency counts from when it was due, so a server that falls behind is
+  // charged for the wait it caused.
+  Caller(asio::io_context& io, int fd, const std::vector<std::vector<uint8_t>>& requests, Clock::time_point end,
+         Clock::duration interval, Clock::duration offset)
+      : socket_(io), timer_(io), requests_(requests), end_(end), interval_(interval), due_(Clock::now() + offset) {
     socket_.assign(asio::ip::tcp::v4(), fd);
   }
   void start() { next(); }
@@ -117,8 +126,19 @@ class Caller : public std::enable_shared_from_this<Caller> {
 
  private:
   void next() {
+    if (interval_ == Clock::duration::zero()) {
+      due_ = Clock::now();
+    } else if (due_ > Clock::now()) {
+      timer_.expires_at(due_);
+      timer_.async_wait([self = shared_from_this()](std::error_code) { self->send(); });
+      return;
+    }
+    send();
+  }
+  void send() {
     if (Clock::now() >= end_) return;
-    began_ = Clock::now();
+    began_ = due_;
+    due_ += interval_;
     const auto& frame = requests_[which_++ % requests_.size()];
     asio::async_write(socket_, asio::buffer(frame), [self = shared_from_this()](std::error_code ec, std::size_t) {
       if (ec) return void(++self->errors);
@@ -144,8 +164,11 @@ class Caller : public std::enable_shared_from_this<Caller> {
   }
 
   asio::ip::tcp::socket socket_;
+  asio::steady_timer timer_;
   const std::vector<std::vector<uint8_t>>& requests_;
-  Clock::time_point end_, began_;
+  Clock::time_point end_;
+  Clock::duration interval_;
+  Clock::time_point due_, began_;
   std::size_t which_ = 0;
   std::array<uint8_t, online::kFrameHeaderSize> header_{};
   online::FrameHeader header;
@@ -181,8 +204,13 @@ void CallsMode(uint16_t port, const Options& o) {
   const auto begin = Clock::now();
   const auto end = begin + std::chrono::milliseconds(static_cast<long>(o.seconds * 1000));
   std::vector<std::shared_ptr<Caller>> callers;
+  const Clock::duration interval =
+      o.rate > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(n / o.rate))
+                 : Clock::duration::zero();
   for (int fd : fds) {
-    callers.push_back(std::make_shared<Caller>(io, fd, requests, end));
+    // Paced connections start spread over one interval, not all at once.
+    const auto offset = interval * static_cast<long>(callers.size()) / n;
+    callers.push_back(std::make_shared<Caller>(io, fd, requests, end, interval, offset));
     callers.back()->start();
   }
   io.run();
@@ -195,8 +223,9 @@ void CallsMode(uint16_t port, const Options& o) {
   }
   std::sort(all.begin(), all.end());
   auto pct = [&](double p) { return all.empty() ? 0.0 : all[static_cast<std::size_t>(p * (all.size() - 1))]; };
-  std::printf("calls: %zu calls in %.1f s = %.0f calls/s over %d connections; latency p50 %.2f ms, p99 %.2f ms, "
-              "max %.2f ms; %d errors\n",
+  std::printf("calls (%s): %zu calls in %.1f s = %.0f calls/s over %d connections; latency p50 %.2f ms, "
+              "p99 %.2f ms, max %.2f ms; %d errors\n",
+              o.rate > 0 ? ("paced at " + std::to_string(static_cast<int>(o.rate)) + "/s").c_str() : "closed loop",
               all.size(), took, all.size() / took, n, pct(0.5), pct(0.99), all.empty() ? 0.0 : all.back(), errors);
 }
 
@@ -339,6 +368,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     if (a == "--mode") o->mode = v;
     else if (a == "--connections") o->connections = std::stoi(v);
     else if (a == "--seconds") o->seconds = std::stod(v);
+    else if (a == "--rate") o->rate = std::stod(v);
     else if (a == "--size-mb") o->sizeMb = std::stoi(v);
     else if (a == "--target") o->target = static_cast<uint16_t>(std::stoi(v));
     else if (a == "--pid") o->pid = std::stoi(v);
@@ -354,7 +384,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, &o)) {
     std::fprintf(stderr,
                  "usage: server_load [--mode calls|idle|transfer|login|all] [--connections N] [--seconds T]\n"
-                 "                   [--size-mb M] [--target PORT [--pid PID]]\n");
+                 "                   [--rate CALLS_PER_S] [--size-mb M] [--target PORT [--pid PID]]\n");
     return 2;
   }
   if (sodium_init() < 0) return 1;

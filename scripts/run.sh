@@ -52,3 +52,9 @@ echo "== One-minute replay of IFL8, 5-minute chart =="
 echo
 echo "== Last weeks of 000001 =="
 "$cli" bars --file "$home/DayData/000001.TXT" --period wsWeek | tail -n 4
+if [ -n "$server_pid" ]; then
+  echo
+  echo "== The account service on loopback =="
+  "$cli" remote --host 127.0.0.1:19995 update-check || true
+  "$cli" remote --host 127.0.0.1:19995 announce || true
+fi
