@@ -192,6 +192,36 @@ TEST_F(ShortIdle, AnIdleConnectionIsClosedEvenMidFrame) {
   EXPECT_TRUE(fresh.call(online::kCmdAnnouncement, online::kAnnouncementText, &a, &error)) << error;
 }
 
+class SmallFrameMemory : public Robustness {
+  void prepare() override { extraArgs = {"--frame-memory-mb", "1"}; }
+};
+
+TEST_F(SmallFrameMemory, AFramePastTheServersFrameMemoryClosesItsConnectionOnly) {
+  const std::vector<uint8_t> big(1u << 20, 0x5A);
+  const std::vector<uint8_t> whole = GoodFrame(big);
+  const std::size_t firstPart = online::kFrameHeaderSize + 700 * 1024;
+  FrameClient a = connect();
+  ASSERT_TRUE(a.sendRaw(whole.data(), firstPart));
+  // Let the server take in a's first part (its buffer is then the whole
+  // megabyte the budget allows).
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  FrameClient b = connect();
+  ASSERT_TRUE(b.sendRaw(whole.data(), online::kFrameHeaderSize + 100 * 1024));
+  EXPECT_TRUE(b.closedByPeer(5000));
+
+  // a's frame completes: intact, though no document, so it is answered.
+  ASSERT_TRUE(a.sendRaw(whole.data() + firstPart, whole.size() - firstPart));
+  online::MsgValue doc;
+  std::string error;
+  ASSERT_TRUE(a.receive(&doc, &error)) << error << "\n" << log();
+  // Its memory is given back: a new large frame is taken in whole.
+  FrameClient c = connect();
+  ASSERT_TRUE(c.sendRaw(whole));
+  ASSERT_TRUE(c.receive(&doc, &error)) << error << "\n" << log();
+  EXPECT_TRUE(updateCheckWorks(a));
+}
+
 class FewConnections : public ServerTest {
   void prepare() override { extraArgs = {"--max-connections", "2"}; }
 };

@@ -2,7 +2,7 @@
 //
 //   tessaly-server --data DIR [--port 19995] [--http-port 19996]
 //                  [--listen 127.0.0.1] [--idle-timeout SECONDS]
-//                  [--max-connections N] [--quota-mb N]
+//                  [--max-connections N] [--quota-mb N] [--frame-memory-mb N]
 //
 // Once both ports are bound it prints one line on stdout,
 //   tessaly-server: listening on HOST:PORT http HTTPPORT
@@ -28,7 +28,8 @@ using tessaly::server::ServerOptions;
 
 constexpr const char* kUsage =
     "usage: tessaly-server --data DIR [--port 19995] [--http-port 19996] [--listen 127.0.0.1]\n"
-    "                      [--idle-timeout SECONDS] [--max-connections N] [--quota-mb N]\n";
+    "                      [--idle-timeout SECONDS] [--max-connections N] [--quota-mb N]\n"
+    "                      [--frame-memory-mb N]\n";
 
 bool ReadNumber(std::string_view text, unsigned long long low, unsigned long long high, unsigned long long* out) {
   if (text.empty() || text.size() > 12) return false;
@@ -82,6 +83,9 @@ bool ParseArguments(int argc, char** argv, ServerOptions* options, std::string* 
     } else if (arg == "--quota-mb") {
       if (!number(1, 1024 * 1024)) return false;
       options->accountQuota = n << 20;
+    } else if (arg == "--frame-memory-mb") {
+      if (!number(1, 1024 * 1024)) return false;
+      options->frameMemory = static_cast<std::size_t>(n) << 20;
     } else {
       *error = "unknown option: " + std::string(arg);
       return false;

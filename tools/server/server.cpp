@@ -126,6 +126,7 @@ bool Server::start(std::string* error) {
   context_.accounts = accounts_.get();
   context_.files = files_.get();
   context_.idleTimeout = options_.idleTimeout;
+  context_.frameBudget = options_.frameMemory;
   return true;
 }
 

@@ -39,6 +39,7 @@ struct ServerOptions {
   std::chrono::seconds idleTimeout{15 * 60};
   int maxConnections = 4096;
   uint64_t accountQuota = uint64_t{1} << 30;
+  std::size_t frameMemory = std::size_t{512} << 20;  // frames arriving, all connections together
   unsigned ioThreads = 0;      // 0: as many as cores, at least 2
   unsigned hashWorkers = 0;    // 0: as many as cores
 };

@@ -58,7 +58,15 @@ Session::Session(asio::ip::tcp::socket socket, SessionContext& context)
   ++context_.connections;
 }
 
-Session::~Session() { --context_.connections; }
+Session::~Session() {
+  releaseFrameBytes();
+  --context_.connections;
+}
+
+void Session::releaseFrameBytes() {
+  context_.frameBytes -= reserved_;
+  reserved_ = 0;
+}
 
 void Session::start() {
   std::error_code ec;
@@ -74,6 +82,7 @@ void Session::close() {
   socket_.close(ec);
   timer_.cancel();
   files_.reset();
+  releaseFrameBytes();
 }
 
 void Session::armTimer() {
@@ -110,6 +119,15 @@ void Session::readData() {
   const std::size_t have = data_.size();
   if (have == header_.length) return onFrame();
   const std::size_t next = std::min<std::size_t>(header_.length, std::max(kFirstChunk, have * 2));
+  if (next > reserved_) {
+    const std::size_t growth = next - reserved_;
+    if (context_.frameBytes.fetch_add(growth) + growth > context_.frameBudget) {
+      context_.frameBytes -= growth;
+      LogLine(peer_, "frame memory of the server exhausted, closed", std::chrono::steady_clock::now() - began_);
+      return close();
+    }
+    reserved_ += growth;
+  }
   data_.resize(next);
   armTimer();
   asio::async_read(socket_, asio::buffer(data_.data() + have, next - have),
@@ -131,6 +149,7 @@ void Session::onFrame() {
   // A large upload frame is not kept while the connection waits for its
   // next request.
   if (data_.capacity() > kFirstChunk) std::vector<uint8_t>().swap(data_);
+  releaseFrameBytes();
   if (!decoded) return answer(ErrorAnswer("无法识别的请求：" + error), "malformed: " + error);
   dispatch(doc);
 }

@@ -11,7 +11,8 @@
 //    went out, so a client cannot queue work on the server faster than it
 //    reads the answers.
 //  - Memory for a frame grows with the bytes that really arrived (at most
-//    twice that), never with the length a header merely declares.
+//    twice that), never with the length a header merely declares, and all
+//    connections together stay within the context's frame budget.
 //  - A frame error (mark, length, sum) or a socket error closes this
 //    connection and nothing else. A frame that is intact but whose content
 //    does not read (not zlib, too large inflated, not a document of ours)
@@ -44,6 +45,11 @@ struct SessionContext {
   const FileService* files = nullptr;
   std::chrono::seconds idleTimeout{900};
   std::atomic<int> connections{0};
+  // Bytes all connections hold for frames still arriving, and the most
+  // they may hold together: a connection whose frame would pass it is
+  // closed, so many slow senders of large frames cannot exhaust memory.
+  std::atomic<std::size_t> frameBytes{0};
+  std::size_t frameBudget = std::size_t{512} << 20;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -66,6 +72,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void dispatch(const online::MsgValue& doc);
   void answer(const online::MsgValue& doc, const std::string& what);
   void armTimer();
+  void releaseFrameBytes();
 
   asio::ip::tcp::socket socket_;
   asio::steady_timer timer_;
@@ -77,6 +84,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::array<uint8_t, online::kFrameHeaderSize> headerBytes_{};
   online::FrameHeader header_;
   std::vector<uint8_t> data_;
+  std::size_t reserved_ = 0;  // of data_, counted in the context's frameBytes
   std::vector<uint8_t> out_;
   std::chrono::steady_clock::time_point began_;
   bool closed_ = false;
