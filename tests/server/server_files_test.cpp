@@ -250,5 +250,20 @@ TEST_F(SmallQuota, AnUploadPastTheAccountsQuotaIsRefusedAndTheStoredFileKept) {
   EXPECT_EQ(download(c, kJournal), small);
 }
 
+// A new data folder: the server makes the program's empty fee table, so a
+// first "下载配置" finds a file; the operator's own file is kept (above).
+class NewDataFolder : public Files {
+ protected:
+  void prepare() override {}
+};
+
+TEST_F(NewDataFolder, ServesAnEmptyFeeTableOfItsOwn) {
+  FrameClient c = loggedIn("me", "pw");
+  const std::vector<uint8_t> bytes = download(c, "data/sxf.db");
+  const std::string header = "SQLite format 3";
+  ASSERT_GT(bytes.size(), header.size());
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(header.size())), header);
+}
+
 }  // namespace
 }  // namespace tessaly::testing

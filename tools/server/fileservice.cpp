@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "online/checksum.h"
+#include "trading/feetable.h"
 #include "remotepath.h"
 
 namespace tessaly::server {
@@ -76,6 +77,11 @@ bool FileService::init(std::string* error) {
     *error = "cannot prepare " + dataDir_.string() + ": " + ec.message();
     return false;
   }
+  // A new server serves the program's own empty fee table, so "下载配置"
+  // works before an operator places a filled one. A file already there is
+  // the operator's and is served as it stands, whatever it holds.
+  const fs::path feeTable = root_ / "data" / "sxf.db";
+  if (!fs::exists(feeTable, ec) && !ec && !EnsureFeeTable(feeTable, error)) return false;
   const auto now = fs::file_time_type::clock::now();
   for (const auto& account : fs::directory_iterator(root_ / "vxqlog", ec)) {
     if (!account.is_directory(ec) || account.is_symlink(ec)) continue;
