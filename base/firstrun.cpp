@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
 #include "base/programfolder.h"
 
@@ -20,6 +21,11 @@ fs::path ShippedDataDir() {
 fs::path BuiltLibraryFile() {
   if (const char* env = std::getenv("TESSALY_BUILT_LIBRARY"); env && *env) return env;
   return TESSALY_BUILT_LIBRARY;
+}
+
+fs::path BuiltCodeTableFile() {
+  if (const char* env = std::getenv("TESSALY_BUILT_CODETABLE"); env && *env) return env;
+  return TESSALY_BUILT_CODETABLE;
 }
 
 namespace {
@@ -100,11 +106,15 @@ bool InitProgramFolder(const fs::path& home, const fs::path& dataDir, std::strin
       return false;
     }
   }
-  // A data folder of its own library wins over the one this build made.
-  fs::path library = dataDir / "Stock.Bin";
-  if (!fs::exists(library, ec)) library = BuiltLibraryFile();
-  if (fs::exists(library, ec) && !fs::exists(ResolvePath(home, "Stock.Bin"), ec)) {
-    if (!PlaceCopy(library, home / "Stock.Bin", error)) return false;
+  // A data folder's own library and code table win over the ones this build
+  // made. Neither is required: a build without them still makes a folder.
+  for (const auto& [name, built] : {std::pair<const char*, fs::path>{"Stock.Bin", BuiltLibraryFile()},
+                                    std::pair<const char*, fs::path>{"Winbase.dat", BuiltCodeTableFile()}}) {
+    fs::path source = dataDir / name;
+    if (!fs::exists(source, ec)) source = built;
+    if (fs::exists(source, ec) && !fs::exists(ResolvePath(home, name), ec)) {
+      if (!PlaceCopy(source, home / name, error)) return false;
+    }
   }
   return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // First start of a program folder: the documented folders are made and the
 // shipped data (sample quote files, market-index files, the default formula
-// library) is placed, so training can start at once. A folder that already
+// library, the default code table) is placed, so training can start at once. A folder that already
 // holds a file keeps it: nothing of the user's is ever overwritten.
 #include <filesystem>
 #include <string>
@@ -16,6 +16,12 @@ std::filesystem::path ShippedDataDir();
 // TESSALY_BUILT_LIBRARY, else the file in the build folder. A new program
 // folder gets it when the data folder holds no Stock.Bin of its own.
 std::filesystem::path BuiltLibraryFile();
+
+// The default code table (Winbase.dat) this build made from
+// data/codes/sample.csv: TESSALY_BUILT_CODETABLE, else the file in the build
+// folder. A new program folder gets it when the data folder holds no
+// Winbase.dat of its own.
+std::filesystem::path BuiltCodeTableFile();
 
 // Makes the folders and copies what is missing. False (with *error) when a
 // folder cannot be made or a file cannot be copied. The program calls it for
