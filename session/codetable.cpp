@@ -58,14 +58,12 @@ bool LoadCodeTable(const fs::path& file, CodeTable* out, std::string* error) {
   BinaryReader header(std::span<const uint8_t>(buf.data(), kHeaderSize));
   header.skip(4);
   const int32_t count = header.i32();
+  if (count < 0) return Fail(error, file.string() + ": the header counts " + std::to_string(count) + " records", out);
+  // A count beyond the file (a table cut short, or a wrong header) uses the
+  // whole records the file holds: nothing is allocated for records that are
+  // not there, and what is there stays usable.
   const uint64_t held = (static_cast<uint64_t>(size) - kHeaderSize) / TStockinfo::kSize;
-  if (count < 0 || static_cast<uint64_t>(count) > held)
-    return Fail(error,
-                file.string() + ": the header counts " + std::to_string(count) + " records, the file holds " +
-                    std::to_string(held),
-                out);
-
-  const size_t n = std::min(static_cast<size_t>(count), kMaxCodeRecords);
+  const size_t n = static_cast<size_t>(std::min<uint64_t>({static_cast<uint64_t>(count), held, kMaxCodeRecords}));
   CodeTable table;
   table.records.reserve(n);  // n is bounded by the file and by kMaxCodeRecords
   for (size_t i = 0; i < n; ++i) {

@@ -9,9 +9,10 @@
 // Invariants:
 // - reading is bounded by the file, never by N: records are read one at a
 //   time into a fixed buffer, and nothing is allocated from N before the
-//   file has been seen to hold that many records. A count that does not fit
-//   the file (negative, or more records than the file holds) is an error:
-//   the table stays empty, as for a missing file, and the reason is given.
+//   file has been seen to hold that many records. A count above the whole
+//   records the file holds is clamped to them; a negative count is an
+//   error: the table stays empty, as for a missing file, and the reason is
+//   given.
 // - `lookup` holds the records whose FTYPE is 0, 1, 5 or 6, by NCode
 //   ascending; records of equal NCode keep their file order.
 // - the texts of a record (code, name, search key) are its fixed-width
@@ -45,8 +46,10 @@ struct CodeTable {
 };
 
 // Reads the code table. A missing file gives an empty table and true. A
-// damaged one (shorter than its header, a count that does not fit, a record
-// that does not read) gives an empty table, false and the reason.
+// count beyond the records the file holds (or above kMaxCodeRecords) is
+// clamped to them. A damaged file (shorter than its header, a negative
+// count, a record that does not read) gives an empty table, false and the
+// reason.
 bool LoadCodeTable(const std::filesystem::path& file, CodeTable* out, std::string* error);
 
 // The text of a fixed-width one-byte character field (see above).

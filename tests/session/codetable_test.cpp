@@ -94,7 +94,7 @@ TEST(CodeTable, MissingFileIsAnEmptyTableAndNoError) {
   EXPECT_EQ(FindStockInfo(t, "600000"), nullptr);
 }
 
-TEST(CodeTable, CountsThatDoNotFitTheFileAreRefused) {
+TEST(CodeTable, CountsBeyondTheFileAreClampedToItsWholeRecords) {
   const std::string two = TableBytes(2, {kRecords[0], kRecords[2]});
   struct Row {
     int line;
@@ -103,10 +103,10 @@ TEST(CodeTable, CountsThatDoNotFitTheFileAreRefused) {
     size_t records;  // when ok
   };
   const Row rows[] = {
-      {__LINE__, TableBytes(3, {kRecords[0], kRecords[2]}), false, 0},  // counts one more than it holds
-      {__LINE__, TableBytes(0x7fffffff, {kRecords[0]}), false, 0},     // a count no file holds
+      {__LINE__, TableBytes(3, {kRecords[0], kRecords[2]}), true, 2},  // counts one more than it holds
+      {__LINE__, TableBytes(0x7fffffff, {kRecords[0]}), true, 1},     // a count no file holds
       {__LINE__, TableBytes(-1, {kRecords[0]}), false, 0},
-      {__LINE__, two.substr(0, two.size() - 1), false, 0},  // the last record cut
+      {__LINE__, two.substr(0, two.size() - 1), true, 1},  // the last record cut
       {__LINE__, two.substr(0, 7), false, 0},               // the header cut
       {__LINE__, "", false, 0},
       {__LINE__, TableBytes(0, {}), true, 0},
