@@ -1,10 +1,13 @@
 #include "app/frmmain.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -129,6 +132,24 @@ QWidget* TfrmMain::BuildReplayControls() {
   grid->addWidget(new QLabel("股票代码", box), 3, 0, 1, 2);
   grid->addWidget(codeBox_, 3, 2, 1, 2);
   grid->addWidget(random, 4, 0, 1, 4);
+  // Start mode and count of the next fresh load: "随机" and 300 unless
+  // changed, also for the very first load of a new user.
+  auto* sequential = new QRadioButton("顺序", box);
+  startRandom_ = new QRadioButton("随机", box);
+  startRandom_->setChecked(true);
+  auto* modes = new QButtonGroup(box);
+  modes->addButton(sequential, 0);
+  modes->addButton(startRandom_, 1);
+  startCount_ = new QComboBox(box);
+  startCount_->setObjectName("rzcmbQSCount");
+  startCount_->addItems({"300", "500", "1000", "2000", "5000"});
+  grid->addWidget(new QLabel("起始模式", box), 5, 0, 1, 2);
+  grid->addWidget(sequential, 5, 2);
+  grid->addWidget(startRandom_, 5, 3);
+  grid->addWidget(new QLabel("起始k数量", box), 6, 0, 1, 2);
+  grid->addWidget(startCount_, 6, 2, 1, 2);
+  connect(modes, &QButtonGroup::idClicked, this, &TfrmMain::ApplyStartMode);
+  connect(startCount_, &QComboBox::activated, this, &TfrmMain::ApplyStartMode);
   connect(btnNext_, &QPushButton::clicked, this, &TfrmMain::Next);
   connect(btnplay_, &QPushButton::clicked, this, &TfrmMain::TogglePlay);
   connect(random, &QPushButton::clicked, this, &TfrmMain::RandomTraining);
@@ -143,10 +164,15 @@ bool TfrmMain::Start() {
   files_ = BuildDataFileIndex(home_, &prompter_);
   panel_->Open(home_);
   chart_->SetTechWindows(std::clamp(settings.techWindows, 1, 10));
+  ApplyStartMode();
   if (!session_->Start(settings)) return false;
   lookup_->SetHidden(settings.dateCode == 1);
   Refresh();
   return true;
+}
+
+void TfrmMain::ApplyStartMode() {
+  session_->SetStartMode(startRandom_->isChecked() ? 1 : 0, startCount_->currentText().toInt());
 }
 
 void TfrmMain::Refresh() {

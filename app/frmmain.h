@@ -18,8 +18,10 @@
 #include "session/codetable.h"
 #include "session/trainingsession.h"
 
+class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTimer;
 
 namespace tessaly {
@@ -74,6 +76,7 @@ class TfrmMain : public QMainWindow {
   void ShowLoad(LoadResult result);
   void StopPlay();
   void EnablePeriods();
+  void ApplyStartMode();
 
   std::filesystem::path home_;
   std::string user_;
@@ -90,6 +93,8 @@ class TfrmMain : public QMainWindow {
   QLineEdit* codeBox_ = nullptr;
   QPushButton* btnNext_ = nullptr;
   QPushButton* btnplay_ = nullptr;
+  QRadioButton* startRandom_ = nullptr;
+  QComboBox* startCount_ = nullptr;
   QTimer* tmrautorun_;
   std::vector<QPushButton*> minutePeriods_;
 };
