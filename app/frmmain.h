@@ -64,6 +64,9 @@ class TfrmMain : public QMainWindow {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Asks first (the session's question names an open position); yes saves
+  // the settings, the account and the replay window.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QWidget* BuildReplayControls();

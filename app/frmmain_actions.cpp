@@ -1,4 +1,5 @@
 // TfrmMain's handlers: each forwards to the session and shows the result.
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,6 +72,15 @@ void TfrmMain::ChooseItem(const QString& item) {
 
 void TfrmMain::ChoosePeriod(TWeekStyle period, int count) {
   if (session_->ShowPeriod(period, count)) Refresh();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  StopPlay();
+  if (session_->ConfirmClose()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* event) {

@@ -4,13 +4,16 @@
 // hold, so the window is shown to forward input and show the session's
 // state, not to compute anything of its own.
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/codelookup.h"
 #include "app/frmmain.h"
 #include "app/tradingpage.h"
 #include "base/cformat.h"
@@ -147,6 +150,42 @@ class MainWindowTest : public QObject {
       CheckChart(*window);
     }
     QCOMPARE(Child<QPushButton>(window.get(), "btnNext")->text(), QString("下一K线&N"));
+  }
+
+  // A digit opens the lookup with it; Enter loads the selected instrument
+  // afresh. A letter lists by search key. Esc closes without a choice.
+  void codeLookupLoadsTheChosenInstrument() {
+    Prepare(1);
+    auto window = Open();
+    CodeLookup* lookup = window->codeLookup();
+    QTest::keyClick(window.get(), Qt::Key_0);
+    QVERIFY(lookup->isVisible());
+    QCOMPARE(lookup->box()->text(), QString("0"));
+    QVERIFY(lookup->list()->count() > 0);
+    QCOMPARE(lookup->list()->currentRow(), 0);
+    QVERIFY(lookup->list()->currentItem()->data(Qt::UserRole).toString().endsWith("=4"));
+    QTest::keyClicks(lookup->box(), "00001");
+    QCOMPARE(lookup->list()->count(), 1);
+    QVERIFY(lookup->list()->currentItem()->data(Qt::UserRole).toString().startsWith("000001="));
+    QTest::keyClick(lookup->box(), Qt::Key_Return);
+    QVERIFY(!lookup->isVisible());
+    // A fresh load reveals the start count beyond the start row (fewer near
+    // the file's end).
+    const TrainingSession& t = window->session();
+    QCOMPARE(t.code(), std::string("000001"));
+    const int start = t.stock().startrow, last = t.stock().lastrow();
+    QCOMPARE(last - start, std::min(300, t.stock().fcount - 1 - start));
+    CheckChart(*window);
+
+    QTest::keyClick(window.get(), Qt::Key_P);
+    QVERIFY(lookup->isVisible());
+    QCOMPARE(lookup->box()->text(), QString("P"));
+    QCOMPARE(lookup->list()->count(), 1);
+    QVERIFY(lookup->list()->item(0)->data(Qt::UserRole).toString().startsWith("PAYH="));
+    QTest::keyClick(lookup->box(), Qt::Key_Escape);
+    QVERIFY(!lookup->isVisible());
+    QCOMPARE(t.stock().startrow, start);
+    QCOMPARE(t.stock().lastrow(), last);
   }
 
   // A new window on the same folder and user resumes the window, the funds,
