@@ -36,7 +36,7 @@ class MainWindowTest : public QObject {
 
  private:
   // A first-started program folder whose user trains 000001 on daily data.
-  void Prepare(int trainingMode) {
+  void Prepare(int trainingMode, const std::string& playInterval = "10") {
     folder_ = std::make_unique<testing::TempDir>();
     std::string error;
     QVERIFY2(InitProgramFolder(home(), ShippedDataDir(), &error), error.c_str());
@@ -47,6 +47,7 @@ class MainWindowTest : public QObject {
     s.code = "000001";
     s.basePeriod = 1;
     s.trainingMode = trainingMode;
+    s.playInterval = playInterval;
     QVERIFY2(SaveSettings(SettingsPath(home()), kUser, s, &error), error.c_str());
   }
   fs::path home() const { return folder_->path(); }
@@ -186,6 +187,33 @@ class MainWindowTest : public QObject {
     QVERIFY(!lookup->isVisible());
     QCOMPARE(t.stock().startrow, start);
     QCOMPARE(t.stock().lastrow(), last);
+  }
+
+  // "播放" steps on every tick of the interval until "暂停"; a period button
+  // shows the same revealed bars folded into that period.
+  void autoPlayAndPeriods() {
+    Prepare(1, "1");
+    auto window = Open();
+    const TrainingSession& t = window->session();
+    QPushButton* play = Child<QPushButton>(window.get(), "btnplay");
+    const int last = t.stock().lastrow();
+    QTest::mouseClick(play, Qt::LeftButton);
+    QCOMPARE(play->text(), QString("暂停"));
+    QTRY_VERIFY(t.stock().lastrow() >= last + 2);
+    QTest::mouseClick(play, Qt::LeftButton);
+    QCOMPARE(play->text(), QString("播放"));
+    const int stopped = t.stock().lastrow();
+    QTest::qWait(300);
+    QCOMPARE(t.stock().lastrow(), stopped);
+
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+      if (button->text() == "周线") QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QCOMPARE(t.chartPeriod(), TWeekStyle::wsWeek);
+    CheckChart(*window);
+    PressNext(*window);
+    QVERIFY(t.stock().lastrow() > stopped);
+    CheckChart(*window);
   }
 
   // A new window on the same folder and user resumes the window, the funds,
