@@ -19,6 +19,7 @@
 #include "base/cformat.h"
 #include "base/firstrun.h"
 #include "base/prompter.h"
+#include "chart/chartwindow.h"
 #include "chart/tgp.h"
 #include "session/settings.h"
 #include "tests/app/appfixture.h"
@@ -131,6 +132,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(Child<QLineEdit>(page, "edtcbj")->text().toDouble(), t.account().ddccj);
     QCOMPARE(Child<QLineEdit>(page, "edtkyzj")->text(), QString::fromStdString(CFormat("%.4f", t.account().Fkyzj)));
     QCOMPARE(Pictures(), 1);
+    // The trade's mark on the price window, at the average price.
+    const auto& lines = window->chart()->K_Main->FLine;
+    QCOMPARE(lines.size(), size_t{1});
+    QCOMPARE(int{lines[0]->FType}, 50);
+    QCOMPARE(lines[0]->FString, std::string("多100.0000"));
+    QCOMPARE(lines[0]->FYY[0], static_cast<float>(t.account().ddccj));
 
     PressNext(*window);
     QCOMPARE(t.revealPhase(), 1);
