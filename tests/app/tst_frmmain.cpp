@@ -196,6 +196,27 @@ class MainWindowTest : public QObject {
     QCOMPARE(t.stock().lastrow(), last);
   }
 
+  // A buys the order box's quantity and D closes the long position, each
+  // journalled; the lookup opens after them as after any letter.
+  void keyboardTrading() {
+    Prepare(1);
+    auto window = Open();
+    const TrainingSession& t = window->session();
+    PressNext(*window);
+    window->tradingPage()->quantityBox()->setText("100");
+    QTest::keyClick(window.get(), Qt::Key_A);
+    QCOMPARE(t.account().ddcc, 100.0);
+    QCOMPARE(window->codeLookup()->box()->text(), QString("A"));
+    QTest::keyClick(window->codeLookup()->box(), Qt::Key_Escape);
+    PressNext(*window);
+    QTest::keyClick(window.get(), Qt::Key_D);
+    QCOMPARE(t.account().ddcc, 0.0);
+    const std::vector<TradelogRow> rows = Trades();
+    QCOMPARE(rows.size(), size_t{2});
+    QCOMPARE(rows[1].sQuantity, std::string("100"));
+    QCOMPARE(Pictures(), 2);
+  }
+
   // "播放" steps on every tick of the interval until "暂停"; a period button
   // shows the same revealed bars folded into that period.
   void autoPlayAndPeriods() {
